@@ -1,0 +1,28 @@
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace chipsheet {
+
+// An error is a value: a message and, where it wraps another error, that error as its cause.
+struct Error {
+    std::string message;
+    std::shared_ptr<const Error> cause;
+
+    explicit Error(std::string msg) : message(std::move(msg)) {}
+
+    // Puts the cause first and the extra text after ": ", keeping the cause reachable.
+    static Error wrap(Error inner, std::string_view extra) {
+        Error outer(inner.message + ": " + std::string(extra));
+        outer.cause = std::make_shared<const Error>(std::move(inner));
+        return outer;
+    }
+};
+
+template <typename T> using Result = std::expected<T, Error>;
+
+} // namespace chipsheet

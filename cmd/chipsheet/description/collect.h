@@ -1,0 +1,29 @@
+#pragma once
+
+#include "common/error.h"
+#include "description/cpu_info.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace chipsheet {
+
+// Registry values that were read, by value name; a missing value has no entry.
+using registryValues = std::map<std::string, std::string>;
+
+// The sources that collection draws on, in the order it calls them. The program wires the
+// platform's; tests wire stand-ins.
+struct cpuSources {
+    std::function<std::int64_t()> logicalCPUCount;
+    std::function<Result<void>(cpuInfo&)> fillTopology;
+    std::function<registryValues()> queryCPURegistry;
+    std::function<void(cpuInfo&)> fillInstructionInfo;
+};
+
+// Fills a new record from the sources. Only a topology failure is returned; every other
+// source that fails leaves its fields empty.
+Result<std::unique_ptr<cpuInfo>> collectCPUInfo(const cpuSources& sources);
+
+} // namespace chipsheet

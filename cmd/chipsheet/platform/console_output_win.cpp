@@ -1,0 +1,51 @@
+#include "platform/console_output_win.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace chipsheet {
+
+namespace {
+
+// Invalid UTF-8 becomes U+FFFD: MultiByteToWideChar replaces it when no flag is given.
+std::wstring toUTF16(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units > 0 ? units : 0), L'\0');
+    if (units > 0) {
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), units);
+    }
+    return wide;
+}
+
+// Write failures (a closed pipe, a full disk) are ignored: the report has nowhere else to go.
+void writeToHandle(HANDLE handle, bool console, std::string_view text) {
+    if (console) {
+        const std::wstring wide = toUTF16(text);
+        DWORD written = 0;
+        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+    DWORD written = 0;
+    WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+} // namespace
+
+outputSink standardOutputSink() {
+    HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    const bool console = handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+                         GetConsoleMode(handle, &mode) != 0;
+    return [handle, console](std::string_view text) {
+        if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+            writeToHandle(handle, console, text);
+        }
+    };
+}
+
+} // namespace chipsheet

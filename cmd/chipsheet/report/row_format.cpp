@@ -1,0 +1,55 @@
+#include "report/row_format.h"
+
+namespace chipsheet {
+
+namespace {
+
+constexpr std::size_t labelWidth = 20;
+
+// Characters, not bytes: every byte that does not continue a UTF-8 sequence starts one.
+std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0U) != 0x80U) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+std::string formatRow(std::string_view label, std::string_view value) {
+    std::string row(label);
+    row += ':';
+    const std::size_t width = characterCount(row);
+    if (width < labelWidth) {
+        row.append(labelWidth - width, ' ');
+    }
+    row += ' ';
+    row += value;
+    row += '\n';
+    return row;
+}
+
+void printRow(const outputSink& out, std::string_view label, std::string_view value) {
+    out(formatRow(label, value));
+}
+
+std::string fallback(const std::string& value, const std::string& defaultValue) {
+    return value.empty() ? defaultValue : value;
+}
+
+std::string printableCount(std::int64_t n) { return n > 0 ? std::to_string(n) : "unknown"; }
+
+std::string divideLabel(std::int64_t a, std::int64_t b) {
+    if (a == 0 || b == 0) {
+        return "unknown";
+    }
+    if (a % b != 0) {
+        return "mixed";
+    }
+    return std::to_string(a / b);
+}
+
+} // namespace chipsheet

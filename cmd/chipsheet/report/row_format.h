@@ -1,0 +1,25 @@
+#pragma once
+
+#include "report/output_sink.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace chipsheet {
+
+// "%-20s %s\n" of the label with ":" appended and the value; the field counts characters.
+std::string formatRow(std::string_view label, std::string_view value);
+
+// Formats one row and hands it to the sink in a single write.
+void printRow(const outputSink& out, std::string_view label, std::string_view value);
+
+std::string fallback(const std::string& value, const std::string& defaultValue);
+
+// Decimal text of n when it is positive, else "unknown".
+std::string printableCount(std::int64_t n);
+
+// "unknown" when either is zero, "mixed" when a is not a whole multiple of b, else a / b.
+std::string divideLabel(std::int64_t a, std::int64_t b);
+
+} // namespace chipsheet

@@ -1,0 +1,54 @@
+# Helpers shared by the end-to-end scripts; sourced, not run.
+# The environment comes from CTest: CHIPSHEET_EXE, CHIPSHEET_WINEPREFIX, CHIPSHEET_WINE_RUN.
+set -euo pipefail
+
+: "${CHIPSHEET_EXE:?}" "${CHIPSHEET_WINEPREFIX:?}" "${CHIPSHEET_WINE_RUN:?}"
+export WINEPREFIX=$CHIPSHEET_WINEPREFIX
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+work_dir=$(mktemp -d)
+trap 'rm -rf "$work_dir"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Exit status 77 tells CTest the test was skipped.
+skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+
+# Runs chipsheet.exe with its output in a file (a pipe could be held open by Wine's
+# services while a server is kept alive). Prefix words such as "taskset -c 0" go first.
+#   run_chipsheet OUT_FILE [PREFIX_WORDS...]; sets $status
+run_chipsheet() {
+    local out=$1
+    shift
+    status=0
+    "$@" "$CHIPSHEET_WINE_RUN" "$CHIPSHEET_WINEPREFIX" "$CHIPSHEET_EXE" >"$out" 2>"$out.err" \
+        </dev/null || status=$?
+}
+
+# One report row exactly as the program writes it.
+row() {
+    printf '%-20s %s\n' "$1:" "$2"
+}
+
+# The row with the given label, or nothing.
+row_of() {
+    grep -a "^$2:" "$1" || true
+}
+
+expect_row() {
+    local file=$1 label=$2 value=$3 got
+    got=$(row_of "$file" "$label")
+    [ "$got" = "$(row "$label" "$value")" ] ||
+        fail "row '$label': expected '$(row "$label" "$value")', got '$got'"
+}
+
+expect_equal() {
+    [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"
+}

@@ -1,0 +1,174 @@
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace chipsheet {
+namespace {
+
+// Keeps each write apart, so tests see both the text and how it was handed over.
+struct capturedOutput {
+    std::vector<std::string> writes;
+    outputSink sink() {
+        return [this](std::string_view text) { writes.emplace_back(text); };
+    }
+    std::string text() const {
+        std::string all;
+        for (const auto& w : writes) {
+            all += w;
+        }
+        return all;
+    }
+};
+
+TEST(Report, EmptyRecordPrintsTheTwelveFixedRowsOnly) {
+    capturedOutput out;
+    writeReport(cpuInfo{}, out.sink());
+    EXPECT_EQ(out.text(), "Architecture:        \n"
+                          "CPU(s):              0\n"
+                          "Vendor ID:           unknown\n"
+                          "Model name:          unknown\n"
+                          "CPU family:          unknown\n"
+                          "Model:               unknown\n"
+                          "Stepping:            unknown\n"
+                          "Socket(s):           unknown\n"
+                          "Core(s):             unknown\n"
+                          "Core(s) per socket:  unknown\n"
+                          "Thread(s) per core:  unknown\n"
+                          "NUMA node(s):        unknown\n");
+    EXPECT_EQ(out.writes.size(), 12U) << "one write per row";
+}
+
+TEST(Report, FilledRecordPrintsOptionalRowsInOrder) {
+    cpuInfo info;
+    info.Architecture = "amd64";
+    info.LogicalCPUs = 16;
+    info.VendorID = "GenuineIntel";
+    info.ModelName = "12th Gen Intel(R) Core(TM) i7-12700";
+    info.Family = "6";
+    info.Model = "151";
+    info.Stepping = "2";
+    info.SocketCount = 1;
+    info.CoreCount = 8;
+    info.NumaNodeCount = 1;
+    info.MaxMHz = "2100";
+    info.Flags = {"avx", "fpu", "sse"};
+    info.Virtualization = "VT-x";
+    info.HypervisorDetected = true;
+    info.HypervisorVendor = "KVMKVMKVM";
+
+    capturedOutput out;
+    writeReport(info, out.sink());
+    EXPECT_EQ(out.text(), "Architecture:        amd64\n"
+                          "CPU(s):              16\n"
+                          "Vendor ID:           GenuineIntel\n"
+                          "Model name:          12th Gen Intel(R) Core(TM) i7-12700\n"
+                          "CPU family:          6\n"
+                          "Model:               151\n"
+                          "Stepping:            2\n"
+                          "Socket(s):           1\n"
+                          "Core(s):             8\n"
+                          "Core(s) per socket:  8\n"
+                          "Thread(s) per core:  2\n"
+                          "NUMA node(s):        1\n"
+                          "CPU max MHz:         2100\n"
+                          "Virtualization:      VT-x\n"
+                          "Hypervisor:          KVMKVMKVM\n"
+                          "Flags:               avx fpu sse\n");
+}
+
+TEST(Report, HypervisorWithoutVendorShowsPresent) {
+    cpuInfo info;
+    info.HypervisorDetected = true;
+    capturedOutput out;
+    writeReport(info, out.sink());
+    EXPECT_NE(out.text().find("\nHypervisor:          present\n"), std::string::npos);
+}
+
+TEST(Report, FewerAllowedProcessorsThanCoresIsMixed) {
+    cpuInfo info;
+    info.LogicalCPUs = 4;
+    info.CoreCount = 8;
+    info.SocketCount = 1;
+    capturedOutput out;
+    writeReport(info, out.sink());
+    EXPECT_NE(out.text().find("\nThread(s) per core:  mixed\n"), std::string::npos);
+}
+
+cpuSources standInSources(std::vector<std::string>& calls, bool topologyFails) {
+    return cpuSources{
+        .logicalCPUCount =
+            [&calls] {
+                calls.push_back("count");
+                return std::int64_t{2};
+            },
+        .fillTopology = [&calls, topologyFails](cpuInfo& info) -> Result<void> {
+            calls.push_back("topology");
+            if (topologyFails) {
+                return std::unexpected(Error("The parameter is incorrect."));
+            }
+            info.SocketCount = 1;
+            info.CoreCount = 2;
+            return {};
+        },
+        .queryCPURegistry =
+            [&calls] {
+                calls.push_back("registry");
+                return registryValues{{"VendorIdentifier", "AuthenticAMD"},
+                                      {"ProcessorNameString", "AMD Ryzen 9 7950X"}};
+            },
+        .fillInstructionInfo =
+            [&calls](cpuInfo& info) {
+                calls.push_back("instructions");
+                info.Flags = {"sse"};
+            },
+    };
+}
+
+TEST(Collect, RunsTheSourcesInOrderAndFillsTheRecord) {
+    std::vector<std::string> calls;
+    auto info = collectCPUInfo(standInSources(calls, false));
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(calls, (std::vector<std::string>{"count", "topology", "registry", "instructions"}));
+    EXPECT_EQ((*info)->Architecture, "amd64");
+    EXPECT_EQ((*info)->LogicalCPUs, 2);
+    EXPECT_EQ((*info)->CoreCount, 2);
+    EXPECT_EQ((*info)->VendorID, "AuthenticAMD");
+    EXPECT_EQ((*info)->ModelName, "AMD Ryzen 9 7950X");
+    EXPECT_EQ((*info)->MaxMHz, "");
+    EXPECT_EQ((*info)->Flags, std::vector<std::string>{"sse"});
+}
+
+TEST(Collect, TopologyFailureStopsEverythingAfterIt) {
+    std::vector<std::string> calls;
+    auto info = collectCPUInfo(standInSources(calls, true));
+    ASSERT_FALSE(info.has_value());
+    EXPECT_EQ(info.error().message, "The parameter is incorrect.");
+    EXPECT_EQ(calls, (std::vector<std::string>{"count", "topology"}));
+}
+
+TEST(RunReport, FailureWritesOneLineAndExitsOne) {
+    std::vector<std::string> calls;
+    capturedOutput out;
+    EXPECT_EQ(runReport(standInSources(calls, true), out.sink()), 1);
+    EXPECT_EQ(out.text(), "failed to collect CPU info: The parameter is incorrect.\n");
+}
+
+TEST(RunReport, SuccessExitsZero) {
+    std::vector<std::string> calls;
+    capturedOutput out;
+    EXPECT_EQ(runReport(standInSources(calls, false), out.sink()), 0);
+    EXPECT_EQ(out.text().rfind("Architecture:        amd64\nCPU(s):              2\n", 0), 0U);
+}
+
+TEST(ErrorValue, WrapPutsTheCauseFirstAndKeepsIt) {
+    Error wrapped = Error::wrap(Error("exit status 1"), "ERROR: denied");
+    EXPECT_EQ(wrapped.message, "exit status 1: ERROR: denied");
+    ASSERT_NE(wrapped.cause, nullptr);
+    EXPECT_EQ(wrapped.cause->message, "exit status 1");
+}
+
+} // namespace
+} // namespace chipsheet
