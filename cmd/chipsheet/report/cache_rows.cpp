@@ -29,7 +29,8 @@ std::vector<std::string> orderedCacheLabels(const cacheMap& caches) {
 }
 
 std::string formatCacheLabel(std::int64_t level, const std::string& kind) {
-    std::string label = "L" + std::to_string(level);
+    std::string label = "L";
+    label += std::to_string(level);
     if (kind == "d" || kind == "i") {
         label += kind;
     }
