@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 
 namespace chipsheet {
 

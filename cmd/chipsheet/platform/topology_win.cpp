@@ -12,12 +12,13 @@ namespace chipsheet {
 
 namespace {
 
-// Calls the query with a last-error code that belongs to this call alone.
 struct queryOutcome {
     BOOL succeeded;
     DWORD lastError;
 };
 
+// Calls the query for all relationships, with a last-error code that belongs to this call
+// alone: cleared right before it and read right after it.
 queryOutcome ask(processorInformationQuery query, std::vector<std::uint8_t>* buffer,
                  DWORD& length) {
     auto* records =
