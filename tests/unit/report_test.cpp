@@ -97,6 +97,28 @@ TEST(Report, FewerAllowedProcessorsThanCoresIsMixed) {
     EXPECT_NE(out.text().find("\nThread(s) per core:  mixed\n"), std::string::npos);
 }
 
+TEST(Report, CacheRowsComeAfterTheClockInLevelOrderEachWithItsOwnTotal) {
+    cpuInfo info;
+    info.MaxMHz = "2100";
+    info.Virtualization = "VT-x";
+    info.Caches = {{{3, ""}, 12U << 20U},
+                   {{1, "i"}, 64U << 10U},
+                   {{10, ""}, 1536U << 10U},
+                   {{1, "d"}, 96U << 10U},
+                   {{0, ""}, 512}};
+    capturedOutput out;
+    writeReport(info, out.sink());
+    EXPECT_NE(out.text().find("CPU max MHz:         2100\n"
+                              "L0 cache:            512 B\n"
+                              "L1d cache:           96.0 KiB\n"
+                              "L1i cache:           64.0 KiB\n"
+                              "L3 cache:            12.0 MiB\n"
+                              "L10 cache:           1.5 MiB\n"
+                              "Virtualization:      VT-x\n"),
+              std::string::npos)
+        << out.text();
+}
+
 cpuSources standInSources(std::vector<std::string>& calls, bool topologyFails) {
     return cpuSources{
         .logicalCPUCount =

@@ -3,6 +3,8 @@
 namespace chipsheet {
 
 // Placeholder until the registry reader lands.
-registryValues queryCPURegistry() { return {}; }
+registryValues queryCPURegistry() {
+    return {};
+}
 
 } // namespace chipsheet

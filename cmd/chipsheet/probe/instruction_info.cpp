@@ -1,8 +1,16 @@
 #include "probe/instruction_info.h"
 
+#include "probe/cpuid_amd64.h"
+#include "probe/flag_detection.h"
+
 namespace chipsheet {
 
-// Placeholder until the instruction-set probe lands.
-void fillInstructionInfo(cpuInfo&) {}
+void fillInstructionInfo(cpuInfo& info) {
+    detectedFeatures found = detectFlags(cpuid);
+    info.Flags = std::move(found.flags);
+    info.Virtualization = std::move(found.virtualization);
+    info.HypervisorVendor = std::move(found.hypervisorVendor);
+    info.HypervisorDetected = found.hypervisorDetected;
+}
 
 } // namespace chipsheet

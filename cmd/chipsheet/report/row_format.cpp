@@ -40,7 +40,9 @@ std::string fallback(const std::string& value, const std::string& defaultValue) 
     return value.empty() ? defaultValue : value;
 }
 
-std::string printableCount(std::int64_t n) { return n > 0 ? std::to_string(n) : "unknown"; }
+std::string printableCount(std::int64_t n) {
+    return n > 0 ? std::to_string(n) : "unknown";
+}
 
 std::string divideLabel(std::int64_t a, std::int64_t b) {
     if (a == 0 || b == 0) {

@@ -1,0 +1,46 @@
+#include "platform/system_message_win.h"
+
+#include "common/utf16_text.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+
+namespace chipsheet {
+
+namespace {
+
+constexpr DWORD usEnglish = 0x0409;
+constexpr DWORD systemPreferred = 0;
+constexpr DWORD messageUnits = 300;
+
+std::optional<std::u16string> formatSystemMessage(std::uint32_t code, DWORD language) {
+    std::array<wchar_t, messageUnits> buffer{};
+    // Insert sequences stay as they stand: there are no arguments to put in.
+    const DWORD flags =
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY | FORMAT_MESSAGE_IGNORE_INSERTS;
+    const DWORD units =
+        FormatMessageW(flags, nullptr, code, language, buffer.data(), messageUnits, nullptr);
+    if (units == 0) {
+        return std::nullopt;
+    }
+    return std::u16string(buffer.begin(), buffer.begin() + std::min(units, messageUnits));
+}
+
+} // namespace
+
+std::string systemMessage(std::uint32_t code) {
+    auto text = formatSystemMessage(code, usEnglish);
+    if (!text) {
+        text = formatSystemMessage(code, systemPreferred);
+    }
+    if (!text) {
+        return "winapi error #" + std::to_string(code);
+    }
+    return utf16ToUtf8(trimTrailingLineEnds(*text));
+}
+
+} // namespace chipsheet

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# When the system cannot give the topology, the program writes the one failure line with the
+# system's text, and nothing else, and exits with status 1.
+source "$(dirname "$0")/lib/common.sh"
+source "$(dirname "$0")/lib/fake_sysfs.sh"
+
+require_private_mounts
+require_processors 2
+
+# Without cpu/online, Wine answers the query with STATUS_NOT_IMPLEMENTED, which is
+# ERROR_INVALID_FUNCTION, and reports no length.
+tree=$work_dir/sysfs
+write_topology "$tree" 1 2 1 1 1:Data:32:core
+rm "$tree/cpu/online"
+
+out=$work_dir/report.txt
+run_on_topology "$out" "$tree" 2
+expect_equal "$status" 1 "exit status"
+# The x keeps the line end, which command substitution would drop.
+expect_equal "$(cat "$out" && printf x)" "failed to collect CPU info: Invalid function.
+x" "output"
