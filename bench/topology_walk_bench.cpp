@@ -85,9 +85,9 @@ void walkSyntheticTopology(benchmark::State& state) {
     }
     state.counters["records"] = static_cast<double>(records);
     state.counters["bytes"] = static_cast<double>(buffer.size());
-    // Seconds per record, scaled to nanoseconds.
-    state.counters["ns_per_record"] = benchmark::Counter(
-        static_cast<double>(records) / 1e9,
+    // Seconds per record; printed with its SI prefix, as in "7.3ns".
+    state.counters["per_record"] = benchmark::Counter(
+        static_cast<double>(records),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
