@@ -93,7 +93,7 @@ TEST(ExtractRegex, LeftmostGreedyMatchWithBacktracking) {
         {"ab123", R"(b(\d+))", "123"},
         {"aaab", "(a+)ab", "aa"},
         {"1234", R"((\d+)\d)", "123"},
-        {"a1 b2 a3", R"(a(\d))", "1"},
+        {"a1a2", R"(a(\d))", "1"},       // a later start never replaces a match
         {"f(x) = 1", R"(\((\w)\))", ""}, // \w is not supported: no match, no exception
         {"f(x) = 1", R"(\(x\) = (\d+))", "1"},
         {"Family 6", R"(Family\s+\d+)", ""},     // no group

@@ -155,19 +155,19 @@ std::string_view trimWhiteSpace(std::string_view text) {
         return {};
     }
 
-    // Trailing: the same from the last line backwards; a line with content exists at or after
-    // begin, so this stops there at the latest.
+    // Trailing: the same from the last line backwards, down to the line where begin lies,
+    // which has content at begin.
     std::size_t lineEnd = text.size();
-    while (true) {
-        const std::size_t newline =
-            lineEnd == 0 ? std::string_view::npos : text.rfind('\n', lineEnd - 1);
+    while (lineEnd > begin) {
+        const std::size_t newline = text.rfind('\n', lineEnd - 1);
         const std::size_t lineStart = newline == std::string_view::npos ? 0 : newline + 1;
         const std::size_t end = contentEnd(text.substr(lineStart, lineEnd - lineStart));
         if (end > 0) {
-            return text.substr(begin, lineStart + end - begin);
+            return text.substr(begin, std::max(lineStart + end, begin) - begin);
         }
-        lineEnd = lineStart - 1;
+        lineEnd = newline == std::string_view::npos ? 0 : newline;
     }
+    return {};
 }
 
 } // namespace chipsheet
