@@ -37,7 +37,7 @@ std::optional<smallPattern> smallPattern::compile(std::string_view pattern) {
 
     bool groupOpen = false;
     // The byte set that a following "+" repeats; none right after "(", ")" or "+".
-    std::optional<std::size_t> lastAtom;
+    std::size_t lastAtom = unset;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         const auto c = static_cast<unsigned char>(pattern[i]);
         if (c == '(') {
@@ -47,7 +47,7 @@ std::optional<smallPattern> smallPattern::compile(std::string_view pattern) {
             compiled.hasGroup_ = true;
             groupOpen = true;
             program.push_back(instruction::makeSave(2));
-            lastAtom.reset();
+            lastAtom = unset;
             continue;
         }
         if (c == ')') {
@@ -56,15 +56,15 @@ std::optional<smallPattern> smallPattern::compile(std::string_view pattern) {
             }
             groupOpen = false;
             program.push_back(instruction::makeSave(3));
-            lastAtom.reset();
+            lastAtom = unset;
             continue;
         }
         if (c == '+') {
-            if (!lastAtom) {
+            if (lastAtom == unset) {
                 return std::nullopt;
             }
-            program.push_back(instruction::makeSplit(*lastAtom));
-            lastAtom.reset();
+            program.push_back(instruction::makeSplit(lastAtom));
+            lastAtom = unset;
             continue;
         }
         if (c >= 0x80 || isUnsupportedOperator(c)) {

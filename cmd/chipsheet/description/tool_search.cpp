@@ -29,13 +29,15 @@ std::wstring joinPath(std::wstring_view directory, std::wstring_view file) {
     return path;
 }
 
-// The name for messages; the tool's name is plain ASCII.
-std::string narrow(std::wstring_view name) {
-    std::string text;
+// A message that names the program; its name is plain ASCII.
+Error errorAbout(std::wstring_view name, std::string_view what) {
+    std::string text = "\"";
     for (const wchar_t c : name) {
         text += c > 0 && c < 0x80 ? static_cast<char>(c) : '?';
     }
-    return text;
+    text += "\" ";
+    text += what;
+    return Error(std::move(text));
 }
 
 } // namespace
@@ -108,7 +110,7 @@ Result<std::wstring> findTool(std::wstring_view name, const toolSearchSystem& sy
     };
     const auto refusal = [&] {
         return std::unexpected(
-            Error("\"" + narrow(name) + "\" found relative to the current directory is not run"));
+            errorAbout(name, "found relative to the current directory is not run"));
     };
 
     // The first hit that must not run itself; a later hit runs only if it is the same file.
@@ -136,7 +138,7 @@ Result<std::wstring> findTool(std::wstring_view name, const toolSearchSystem& sy
         return refusal();
     }
     return std::unexpected(
-        Error("\"" + narrow(name) + "\" not found in the current directory or on the search path"));
+        errorAbout(name, "not found in the current directory or on the search path"));
 }
 
 } // namespace chipsheet
