@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace chipsheet {
@@ -59,16 +60,26 @@ TEST(RunCaptured, AProgramThatCannotStartIsAnError) {
     EXPECT_EQ(run.errorOutput, "");
 }
 
+// Counts this process's open handles by asking about every handle value in a range wide
+// enough for a test program (GetProcessHandleCount is no help under Wine, which reports 0).
+int openHandleCount() {
+    int count = 0;
+    for (std::uintptr_t value = 4; value < 65536; value += 4) {
+        DWORD flags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 TEST(RunCaptured, LeavesNoHandleOpen) {
-    DWORD before = 0;
-    ASSERT_NE(GetProcessHandleCount(GetCurrentProcess(), &before), 0);
+    const int before = openHandleCount();
     for (int i = 0; i < 3; ++i) {
         runCaptured(fixtureTool(), L"fixture_tool spew 10 10 0");
         runCaptured(L"C:\\no such directory\\reg.exe", L"reg query");
     }
-    DWORD after = 0;
-    ASSERT_NE(GetProcessHandleCount(GetCurrentProcess(), &after), 0);
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(openHandleCount(), before);
 }
 
 } // namespace
