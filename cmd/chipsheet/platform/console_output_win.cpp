@@ -39,8 +39,8 @@ void writeToHandle(HANDLE handle, bool console, std::string_view text) {
 outputSink standardOutputSink() {
     HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
-    const bool console =
-        handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+    const bool console = handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+                         GetConsoleMode(handle, &mode) != 0;
     return [handle, console](std::string_view text) {
         if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
             writeToHandle(handle, console, text);

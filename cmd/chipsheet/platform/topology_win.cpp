@@ -3,8 +3,6 @@
 namespace chipsheet {
 
 // Placeholder until the topology source lands.
-Result<void> fillTopology(cpuInfo&) {
-    return {};
-}
+Result<void> fillTopology(cpuInfo&) { return {}; }
 
 } // namespace chipsheet
