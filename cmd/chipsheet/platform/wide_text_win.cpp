@@ -1,5 +1,7 @@
 #include "platform/wide_text_win.h"
 
+#include "common/utf16_text.h"
+
 #include <windows.h>
 
 namespace chipsheet {
@@ -19,18 +21,8 @@ std::wstring toWide(std::string_view text) {
 }
 
 std::string toNarrow(std::wstring_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) {
-        return {};
-    }
-    std::string narrow(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), bytes, nullptr, nullptr);
-    return narrow;
+    // wchar_t is UTF-16 on Windows; the portable conversion serves both directions' callers.
+    return utf16ToUtf8(std::u16string(text.begin(), text.end()));
 }
 
 } // namespace chipsheet
