@@ -1,14 +1,39 @@
 #include "description/registry_values.h"
 
+#include "description/integer_text.h"
+#include "description/small_pattern.h"
+
 namespace chipsheet {
 
-// Placeholder until the registry reader lands: nothing is parsed yet.
-identifierParts parseIdentifier(const std::string&) {
-    return {};
+identifierParts parseIdentifier(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    return {
+        .family = extractRegex(text, R"(Family\s+(\d+))"),
+        .model = extractRegex(text, R"(Model\s+(\d+))"),
+        .stepping = extractRegex(text, R"(Stepping\s+(\d+))"),
+    };
+}
+
+std::string extractRegex(const std::string& text, const std::string& pattern) {
+    const auto compiled = smallPattern::compile(pattern);
+    if (!compiled) {
+        return {};
+    }
+    const auto match = compiled->find(text);
+    if (!match || !match->group) {
+        return {};
+    }
+    return std::string(*match->group);
 }
 
 std::string normalizeMHz(const std::string& text) {
-    return text;
+    if (text.empty()) {
+        return {};
+    }
+    const auto value = parsePrefixedInteger(text);
+    return value ? std::to_string(*value) : text;
 }
 
 } // namespace chipsheet

@@ -1,5 +1,7 @@
 #include "platform/console_output_win.h"
 
+#include "platform/wide_text_win.h"
+
 #include <windows.h>
 
 #include <string>
@@ -8,24 +10,10 @@ namespace chipsheet {
 
 namespace {
 
-// Invalid UTF-8 becomes U+FFFD: MultiByteToWideChar replaces it when no flag is given.
-std::wstring toUTF16(std::string_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(units > 0 ? units : 0), L'\0');
-    if (units > 0) {
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), units);
-    }
-    return wide;
-}
-
 // Write failures (a closed pipe, a full disk) are ignored: the report has nowhere else to go.
 void writeToHandle(HANDLE handle, bool console, std::string_view text) {
     if (console) {
-        const std::wstring wide = toUTF16(text);
+        const std::wstring wide = toWide(text);
         DWORD written = 0;
         WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
         return;

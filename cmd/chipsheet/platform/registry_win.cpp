@@ -1,10 +1,56 @@
 #include "platform/registry_win.h"
 
+#include "description/reg_output.h"
+#include "description/white_space.h"
+#include "platform/child_process_win.h"
+#include "platform/tool_search_win.h"
+#include "platform/wide_text_win.h"
+
+#include <array>
+
 namespace chipsheet {
 
-// Placeholder until the registry reader lands.
+namespace {
+
+constexpr const char* processorKey = "HKLM\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+
+// The values read, in this order.
+constexpr std::array<const char*, 4> processorValues = {
+    "VendorIdentifier",
+    "ProcessorNameString",
+    "Identifier",
+    "~MHz",
+};
+
+} // namespace
+
+Result<std::string> regQuery(const std::string& key, const std::string& name) {
+    const auto program = findTool(L"reg", windowsToolSearchSystem());
+    if (!program) {
+        return std::unexpected(Error::wrap(program.error(), ""));
+    }
+    // None of the words needs quoting.
+    const std::wstring commandLine = L"reg query " + toWide(key) + L" /v " + toWide(name);
+    capturedRun run = runCaptured(*program, commandLine);
+    const std::string errorText(trimWhiteSpace(run.errorOutput));
+    if (!run.exitStatus) {
+        return std::unexpected(Error::wrap(run.exitStatus.error(), errorText));
+    }
+    if (*run.exitStatus != 0) {
+        return std::unexpected(
+            Error::wrap(Error("exit status " + std::to_string(*run.exitStatus)), errorText));
+    }
+    return parseRegOutput(run.output, name);
+}
+
 registryValues queryCPURegistry() {
-    return {};
+    registryValues values;
+    for (const char* name : processorValues) {
+        if (auto value = regQuery(processorKey, name)) {
+            values.emplace(name, std::move(*value));
+        }
+    }
+    return values;
 }
 
 } // namespace chipsheet

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "common/error.h"
 #include "description/collect.h"
 
+#include <string>
+
 namespace chipsheet {
+
+// The text of one registry value as the system's "reg query" tool prints it, white space
+// collapsed; an error when the tool cannot be found or run, fails, or does not print it.
+Result<std::string> regQuery(const std::string& key, const std::string& name);
 
 // The processor description of processor 0, as far as it could be read; never fails.
 registryValues queryCPURegistry();

@@ -1,0 +1,173 @@
+#include "description/white_space.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+
+namespace chipsheet {
+
+namespace {
+
+// Code points with the Unicode White_Space property.
+constexpr std::array<char32_t, 25> unicodeWhiteSpace = {
+    0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680,
+    0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008,
+    0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000,
+};
+
+bool isASCIIWhiteSpace(unsigned char c) {
+    return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' ';
+}
+
+bool hasHighByte(std::string_view line) {
+    return std::any_of(line.begin(), line.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+struct decodedCharacter {
+    char32_t codePoint;
+    std::size_t length;
+};
+
+// The character of valid UTF-8 that starts at pos; none for a byte that does not start one
+// (overlong forms, surrogates and values beyond U+10FFFF are not valid).
+std::optional<decodedCharacter> decodeUTF8(std::string_view text, std::size_t pos) {
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byteAt(pos);
+    if (lead < 0x80) {
+        return decodedCharacter{lead, 1};
+    }
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF; // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1FU;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0FU;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07U;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return std::nullopt;
+    }
+    if (text.size() - pos < length) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char c = byteAt(pos + i);
+        const unsigned char min = i == 1 ? low : 0x80;
+        const unsigned char max = i == 1 ? high : 0xBF;
+        if (c < min || c > max) {
+            return std::nullopt;
+        }
+        codePoint = (codePoint << 6) | (c & 0x3FU);
+    }
+    return decodedCharacter{codePoint, length};
+}
+
+// The length in bytes of the white-space character at pos, or 0 when there is none.
+std::size_t whiteSpaceAt(std::string_view text, std::size_t pos, bool unicode) {
+    if (!unicode) {
+        return isASCIIWhiteSpace(static_cast<unsigned char>(text[pos])) ? 1 : 0;
+    }
+    const auto c = decodeUTF8(text, pos);
+    if (!c || std::find(unicodeWhiteSpace.begin(), unicodeWhiteSpace.end(), c->codePoint) ==
+                  unicodeWhiteSpace.end()) {
+        return 0;
+    }
+    return c->length;
+}
+
+// Where the line's leading white space ends; the line's end when it is all white space.
+std::size_t skipLeading(std::string_view line) {
+    const bool unicode = hasHighByte(line);
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const std::size_t width = whiteSpaceAt(line, pos, unicode);
+        if (width == 0) {
+            break;
+        }
+        pos += width;
+    }
+    return pos;
+}
+
+// Where the line's trailing white space starts; 0 when it is all white space. A byte that is
+// not white space is stepped over alone: no white-space character starts in the middle of a
+// valid one.
+std::size_t contentEnd(std::string_view line) {
+    const bool unicode = hasHighByte(line);
+    std::size_t end = 0;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const std::size_t width = whiteSpaceAt(line, pos, unicode);
+        if (width == 0) {
+            end = ++pos;
+        } else {
+            pos += width;
+        }
+    }
+    return end;
+}
+
+} // namespace
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+    const bool unicode = hasHighByte(line);
+    std::vector<std::string_view> fields;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        std::size_t width = whiteSpaceAt(line, pos, unicode);
+        if (width != 0) {
+            pos += width;
+            continue;
+        }
+        const std::size_t start = pos;
+        while (pos < line.size() && (width = whiteSpaceAt(line, pos, unicode)) == 0) {
+            ++pos;
+        }
+        fields.push_back(line.substr(start, pos - start));
+    }
+    return fields;
+}
+
+std::string_view trimWhiteSpace(std::string_view text) {
+    // Leading: whole lines of white space go, with the line feeds between them.
+    std::size_t begin = text.size();
+    for (std::size_t lineStart = 0; lineStart < text.size();) {
+        const std::size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
+        const std::size_t skipped = skipLeading(text.substr(lineStart, lineEnd - lineStart));
+        if (lineStart + skipped < lineEnd) {
+            begin = lineStart + skipped;
+            break;
+        }
+        lineStart = lineEnd + 1;
+    }
+    if (begin == text.size()) {
+        return {};
+    }
+
+    // Trailing: the same from the last line backwards, down to the line where begin lies,
+    // which has content at begin.
+    std::size_t lineEnd = text.size();
+    while (lineEnd > begin) {
+        const std::size_t newline = text.rfind('\n', lineEnd - 1);
+        const std::size_t lineStart = newline == std::string_view::npos ? 0 : newline + 1;
+        const std::size_t end = contentEnd(text.substr(lineStart, lineEnd - lineStart));
+        if (end > 0) {
+            return text.substr(begin, std::max(lineStart + end, begin) - begin);
+        }
+        lineEnd = newline == std::string_view::npos ? 0 : newline;
+    }
+    return {};
+}
+
+} // namespace chipsheet

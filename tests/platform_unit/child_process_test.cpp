@@ -1,0 +1,86 @@
+#include "platform/child_process_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace chipsheet {
+namespace {
+
+// fixture_tool.exe is built beside this test program.
+std::wstring fixtureTool() {
+    std::wstring path(MAX_PATH, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), MAX_PATH);
+    path.resize(length);
+    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"fixture_tool.exe";
+}
+
+TEST(RunCaptured, DrainsBothStreamsAtOnceAndReportsTheExitStatus) {
+    // Standard error fills up first: a caller that read standard output to its end before
+    // standard error would wait forever on a child stalled on a full pipe.
+    constexpr unsigned long size = 1UL << 20;
+    const auto run = runCaptured(fixtureTool(), L"fixture_tool spew " + std::to_wstring(size) +
+                                                    L" " + std::to_wstring(size) + L" 3");
+    ASSERT_TRUE(run.exitStatus.has_value()) << run.exitStatus.error().message;
+    EXPECT_EQ(*run.exitStatus, 3UL);
+    EXPECT_EQ(run.output, std::string(size, 'o'));
+    EXPECT_EQ(run.errorOutput, std::string(size, 'e'));
+}
+
+TEST(RunCaptured, StandardInputIsTheNullDevice) {
+    // This process's own standard input holds data the child must not see.
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    ASSERT_NE(CreatePipe(&readEnd, &writeEnd, &inheritable, 0), 0);
+    DWORD written = 0;
+    WriteFile(writeEnd, "not for the child", 17, &written, nullptr);
+    CloseHandle(writeEnd);
+    const HANDLE savedInput = GetStdHandle(STD_INPUT_HANDLE);
+    SetStdHandle(STD_INPUT_HANDLE, readEnd);
+
+    const auto run = runCaptured(fixtureTool(), L"fixture_tool stdin");
+
+    SetStdHandle(STD_INPUT_HANDLE, savedInput);
+    CloseHandle(readEnd);
+    ASSERT_TRUE(run.exitStatus.has_value()) << run.exitStatus.error().message;
+    EXPECT_EQ(run.output, "0");
+}
+
+TEST(RunCaptured, AProgramThatCannotStartIsAnError) {
+    const auto run = runCaptured(L"C:\\no such directory\\reg.exe", L"reg query");
+    ASSERT_FALSE(run.exitStatus.has_value());
+    EXPECT_EQ(run.exitStatus.error().message.rfind("starting C:\\no such directory\\reg.exe: ", 0),
+              0U)
+        << run.exitStatus.error().message;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errorOutput, "");
+}
+
+// Counts this process's open handles by asking about every handle value in a range wide
+// enough for a test program (GetProcessHandleCount is no help under Wine, which reports 0).
+int openHandleCount() {
+    int count = 0;
+    for (std::uintptr_t value = 4; value < 65536; value += 4) {
+        DWORD flags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST(RunCaptured, LeavesNoHandleOpen) {
+    const int before = openHandleCount();
+    for (int i = 0; i < 3; ++i) {
+        runCaptured(fixtureTool(), L"fixture_tool spew 10 10 0");
+        runCaptured(L"C:\\no such directory\\reg.exe", L"reg query");
+    }
+    EXPECT_EQ(openHandleCount(), before);
+}
+
+} // namespace
+} // namespace chipsheet
