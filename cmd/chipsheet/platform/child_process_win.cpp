@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 #include <utility>
 
 namespace chipsheet {
@@ -41,40 +42,123 @@ Error systemError(std::string_view what, DWORD code) {
     return Error(std::string(what) + ": Windows error " + std::to_string(code));
 }
 
-// One stream of the child: its pipe's read end, the thread that drains it and what it read.
+// One stream of the child: the read end of its pipe, the read in flight on it, and what it
+// gave. Both streams are read with overlapped I/O from the calling thread: a read is always
+// pending on each until its stream ends, so neither can stall the child, and no thread is
+// started. (Under Wine each extra thread costs milliseconds to start and end, several per run
+// of the tool.)
 struct streamReader {
     ownedHandle pipe;
-    ownedHandle thread;
+    ownedHandle readDone;
+    OVERLAPPED pending{};
+    std::string chunk = std::string(65536, '\0');
     std::string data;
+    bool open = false;
     DWORD failure = ERROR_SUCCESS;
 
-    static DWORD WINAPI drain(void* self) {
-        auto& reader = *static_cast<streamReader*>(self);
-        std::array<char, 65536> chunk;
+    // Takes what a read gave and starts the next one, until one is left in flight or the
+    // stream is over.
+    void readOn() {
         while (true) {
+            pending = OVERLAPPED{};
+            pending.hEvent = readDone.get();
             DWORD got = 0;
-            if (ReadFile(reader.pipe.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got,
-                         nullptr) == 0) {
-                const DWORD code = GetLastError();
-                // Every write end is closed: the stream has ended.
-                if (code != ERROR_BROKEN_PIPE) {
-                    reader.failure = code;
-                }
-                return 0;
+            if (ReadFile(pipe.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got,
+                         &pending) != 0) {
+                data.append(chunk.data(), got);
+                continue;
             }
-            // A zero-byte read only mirrors a zero-byte write; the stream goes on.
-            reader.data.append(chunk.data(), got);
+            const DWORD code = GetLastError();
+            if (code != ERROR_IO_PENDING) {
+                finish(code);
+            }
+            return;
         }
+    }
+
+    // The read in flight has completed (its event is set).
+    void collect() {
+        DWORD got = 0;
+        if (GetOverlappedResult(pipe.get(), &pending, &got, FALSE) == 0) {
+            finish(GetLastError());
+            return;
+        }
+        data.append(chunk.data(), got);
+        readOn();
+    }
+
+    // Every write end is closed: the stream has ended. Any other code is a failure, and the
+    // read end is closed so that the child's writes fail rather than wait for a reader.
+    void finish(DWORD code) {
+        open = false;
+        if (code != ERROR_BROKEN_PIPE) {
+            failure = code;
+        }
+        pipe.reset();
     }
 };
 
-// A pipe whose write end the child inherits and whose read end stays with this process.
+// A pipe whose write end the child inherits and whose read end stays with this process and
+// can be read with overlapped I/O, which the anonymous pipes of CreatePipe cannot. Its name
+// only has to be unique while it exists: the process id and the reader's address are, as no
+// two live readers of this process share an address.
 bool createOutputPipe(streamReader& reader, ownedHandle& childEnd) {
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    if (CreatePipe(reader.pipe.receive(), childEnd.receive(), &inheritable, 0) == 0) {
+    const std::wstring name = L"\\\\.\\pipe\\chipsheet-" + std::to_wstring(GetCurrentProcessId()) +
+                              L"-" + std::to_wstring(reinterpret_cast<std::uintptr_t>(&reader));
+    *reader.readDone.receive() = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!reader.readDone) {
         return false;
     }
-    return SetHandleInformation(reader.pipe.get(), HANDLE_FLAG_INHERIT, 0) != 0;
+    const HANDLE readEnd = CreateNamedPipeW(
+        name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 65536,
+        0, nullptr);
+    if (readEnd == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    *reader.pipe.receive() = readEnd;
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE writeEnd =
+        CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
+    if (writeEnd == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    *childEnd.receive() = writeEnd;
+    reader.open = true;
+    return true;
+}
+
+// Drains both streams at once until both have ended.
+void drainBoth(streamReader& out, streamReader& err) {
+    out.readOn();
+    err.readOn();
+    while (out.open || err.open) {
+        std::array<HANDLE, 2> events{};
+        std::array<streamReader*, 2> readers{};
+        DWORD count = 0;
+        for (streamReader* reader : {&out, &err}) {
+            if (reader->open) {
+                events[count] = reader->readDone.get();
+                readers[count] = reader;
+                ++count;
+            }
+        }
+        const DWORD signalled = WaitForMultipleObjects(count, events.data(), FALSE, INFINITE);
+        if (signalled >= WAIT_OBJECT_0 + count) {
+            // Waiting itself failed: stop reading both, so nothing is left pending.
+            const DWORD code = GetLastError();
+            for (streamReader* reader : {&out, &err}) {
+                if (reader->open) {
+                    CancelIoEx(reader->pipe.get(), &reader->pending);
+                    DWORD got = 0;
+                    GetOverlappedResult(reader->pipe.get(), &reader->pending, &got, TRUE);
+                    reader->finish(code);
+                }
+            }
+            return;
+        }
+        readers[signalled - WAIT_OBJECT_0]->collect();
+    }
 }
 
 } // namespace
@@ -97,26 +181,6 @@ capturedRun runCaptured(const std::wstring& program, const std::wstring& command
         return run;
     }
 
-    // The readers start before the child: if one cannot, nothing has been started that would
-    // need draining.
-    for (streamReader* reader : {&out, &err}) {
-        *reader->thread.receive() =
-            CreateThread(nullptr, 0, &streamReader::drain, reader, 0, nullptr);
-        if (!reader->thread) {
-            const DWORD code = GetLastError();
-            // Closing the write ends lets a reader already running see the end of its stream.
-            outChildEnd.reset();
-            errChildEnd.reset();
-            for (streamReader* started : {&out, &err}) {
-                if (started->thread) {
-                    WaitForSingleObject(started->thread.get(), INFINITE);
-                }
-            }
-            run.exitStatus = std::unexpected(systemError("starting a reader", code));
-            return run;
-        }
-    }
-
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -137,19 +201,16 @@ capturedRun runCaptured(const std::wstring& program, const std::wstring& command
     errChildEnd.reset();
     nullInput.reset();
 
-    DWORD waitError = ERROR_SUCCESS;
-    if (processHandle && WaitForSingleObject(processHandle.get(), INFINITE) == WAIT_FAILED) {
-        waitError = GetLastError();
-    }
-    for (streamReader* reader : {&out, &err}) {
-        WaitForSingleObject(reader->thread.get(), INFINITE);
-    }
-    run.output = std::move(out.data);
-    run.errorOutput = std::move(err.data);
-
     if (!processHandle) {
         run.exitStatus = std::unexpected(systemError("starting " + toNarrow(program), startError));
         return run;
+    }
+    drainBoth(out, err);
+    run.output = std::move(out.data);
+    run.errorOutput = std::move(err.data);
+    DWORD waitError = ERROR_SUCCESS;
+    if (WaitForSingleObject(processHandle.get(), INFINITE) == WAIT_FAILED) {
+        waitError = GetLastError();
     }
     if (waitError != ERROR_SUCCESS) {
         run.exitStatus = std::unexpected(systemError("waiting for the child", waitError));

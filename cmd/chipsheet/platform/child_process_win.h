@@ -17,8 +17,9 @@ struct capturedRun {
 // Runs the program at a full path with the given command line (its first word is the name
 // the program sees), in the current directory, with a copy of this process's environment and
 // standard input from the null device. Standard output and standard error are drained at the
-// same time, each by its own thread into a buffer without limit, so neither can stall the
-// child. Returns once the child has exited and both streams have ended; no time limit.
+// same time, each by a read of its own always in flight, into a buffer without limit, so
+// neither can stall the child. Returns once the child has exited and both streams have ended;
+// no time limit.
 capturedRun runCaptured(const std::wstring& program, const std::wstring& commandLine);
 
 } // namespace chipsheet
