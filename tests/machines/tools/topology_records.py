@@ -112,21 +112,33 @@ def size_text(size):
     return f"{size // MIB} MiB" if size % MIB == 0 else f"{size // KIB} KiB"
 
 
+def one_socket(layout, cores, smt, l1d, l1i, l2, l3, cores_per_l3=None):
+    """A package of identical cores, each with a private L1d, L1i and L2 (associativity, size),
+    and an L3 shared by each run of `cores_per_l3` cores (all by default), listed after the
+    first core of its run, then one NUMA node and the group, as Windows 10 and 11 list them."""
+    threads = 2 if smt else 1
+    everything = [((1 << (cores * threads)) - 1, 0)]
+    cores_per_l3 = cores_per_l3 or cores
+    m = Machine(layout)
+    m.processor(PACKAGE, everything)
+    for core in range(cores):
+        mask = [(((1 << threads) - 1) << (threads * core), 0)]
+        m.processor(CORE, mask, flags=1 if smt else 0)
+        m.cache(1, DATA, *l1d, mask)
+        m.cache(1, INSTRUCTION, *l1i, mask)
+        m.cache(2, UNIFIED, *l2, mask)
+        if core % cores_per_l3 == 0:
+            shared = ((1 << (cores_per_l3 * threads)) - 1) << (threads * core)
+            m.cache(3, UNIFIED, *l3, [(shared, 0)])
+    m.numa_node(0, everything)
+    m.group([(cores * threads, cores * threads, everything[0][0])])
+    return m
+
+
 def i7_8700():
     """The 28 records of the Core i7-8700 recording, in their recorded order."""
-    m = Machine(WINDOWS_10)
-    m.processor(PACKAGE, [(0xFFF, 0)])
-    for core in range(6):
-        mask = [(0x3 << (2 * core), 0)]
-        m.processor(CORE, mask, flags=1)
-        m.cache(1, DATA, 8, 32 * KIB, mask)
-        m.cache(1, INSTRUCTION, 8, 32 * KIB, mask)
-        m.cache(2, UNIFIED, 4, 256 * KIB, mask)
-        if core == 0:
-            m.cache(3, UNIFIED, 16, 12 * MIB, [(0xFFF, 0)])
-    m.numa_node(0, [(0xFFF, 0)])
-    m.group([(12, 12, 0xFFF)])
-    return m
+    return one_socket(WINDOWS_10, 6, True, (8, 32 * KIB), (8, 32 * KIB), (4, 256 * KIB),
+                      (16, 12 * MIB))
 
 
 def hybrid_6p4e():
@@ -180,19 +192,8 @@ def two_groups_96():
 
 def zen1_8c16t():
     """Made up: eight cores with SMT in two core complexes, each with an 8 MiB L3."""
-    m = Machine(WINDOWS_10)
-    m.processor(PACKAGE, [(0xFFFF, 0)])
-    for core in range(8):
-        mask = [(0x3 << (2 * core), 0)]
-        m.processor(CORE, mask, flags=1)
-        m.cache(1, DATA, 8, 32 * KIB, mask)
-        m.cache(1, INSTRUCTION, 4, 64 * KIB, mask)
-        m.cache(2, UNIFIED, 8, 512 * KIB, mask)
-        if core % 4 == 0:
-            m.cache(3, UNIFIED, 16, 8 * MIB, [(0xFF << (2 * core), 0)])
-    m.numa_node(0, [(0xFFFF, 0)])
-    m.group([(16, 16, 0xFFFF)])
-    return m
+    return one_socket(WINDOWS_10, 8, True, (8, 32 * KIB), (4, 64 * KIB), (8, 512 * KIB),
+                      (16, 8 * MIB), cores_per_l3=4)
 
 
 def piledriver_4m8t():
@@ -216,19 +217,8 @@ def piledriver_4m8t():
 
 def phenom2_4c():
     """Made up: four cores without SMT, private L1 and L2, one shared L3."""
-    m = Machine(WINDOWS_10)
-    m.processor(PACKAGE, [(0xF, 0)])
-    for core in range(4):
-        mask = [(1 << core, 0)]
-        m.processor(CORE, mask, flags=0)
-        m.cache(1, DATA, 2, 64 * KIB, mask)
-        m.cache(1, INSTRUCTION, 2, 64 * KIB, mask)
-        m.cache(2, UNIFIED, 16, 512 * KIB, mask)
-        if core == 0:
-            m.cache(3, UNIFIED, 48, 6 * MIB, [(0xF, 0)])
-    m.numa_node(0, [(0xF, 0)])
-    m.group([(4, 4, 0xF)])
-    return m
+    return one_socket(WINDOWS_10, 4, False, (2, 64 * KIB), (2, 64 * KIB), (16, 512 * KIB),
+                      (48, 6 * MIB))
 
 
 def malformed_cache():
