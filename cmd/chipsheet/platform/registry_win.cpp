@@ -16,7 +16,8 @@ constexpr const char* processorKey = "HKLM\\HARDWARE\\DESCRIPTION\\System\\Centr
 regRun runRegQuery(const std::string& key, const std::string& name) {
     const auto program = findTool(L"reg", windowsToolSearchSystem());
     if (!program) {
-        return regRun{.exitStatus = std::unexpected(program.error())};
+        return regRun{
+            .exitStatus = std::unexpected(program.error()), .output = {}, .errorOutput = {}};
     }
     // None of the words needs quoting.
     const std::wstring commandLine = L"reg query " + toWide(key) + L" /v " + toWide(name);

@@ -1,0 +1,342 @@
+#include "machine_dump/dump_reader.h"
+
+#include "description/processor_registry.h"
+#include "machine_dump/dump_bytes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <vector>
+
+namespace chipsheet {
+
+namespace {
+
+constexpr std::string_view firstLine = "chipsheet-dump 1";
+
+Error fieldError(std::string_view what, std::string_view field) {
+    return Error(std::string(what) + ": '" + escapeDumpBytes(field) + "'");
+}
+
+template <typename T> Result<T> parseDecimal(std::string_view field) {
+    T value = 0;
+    if (field.empty() ||
+        !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::unexpected(fieldError("not a decimal number", field));
+    }
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (ec != std::errc() || end != field.data() + field.size()) {
+        return std::unexpected(fieldError("number out of range", field));
+    }
+    return value;
+}
+
+template <typename T> Result<T> parseHex(std::string_view field) {
+    T value = 0;
+    if (field.size() < 3 || !field.starts_with("0x") ||
+        !std::all_of(field.begin() + 2, field.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        })) {
+        return std::unexpected(fieldError("not a 0x hexadecimal number", field));
+    }
+    const auto [end, ec] =
+        std::from_chars(field.data() + 2, field.data() + field.size(), value, 16);
+    if (ec != std::errc() || end != field.data() + field.size()) {
+        return std::unexpected(fieldError("number out of range", field));
+    }
+    return value;
+}
+
+Result<bool> parseResult(std::string_view field) {
+    if (field == "1") {
+        return true;
+    }
+    if (field == "0") {
+        return false;
+    }
+    return std::unexpected(fieldError("result must be 1 or 0", field));
+}
+
+Result<std::string> parseValueName(std::string_view field) {
+    for (const char* name : processorValueNames) {
+        if (field == name) {
+            return std::string(field);
+        }
+    }
+    return std::unexpected(fieldError("unknown registry value name", field));
+}
+
+// The fields of a line after its keyword: exactly `count` fields, or with `bytes` the first
+// `count` fields and then the rest of the line as the last one.
+Result<std::vector<std::string_view>> splitFields(std::string_view keyword,
+                                                  std::optional<std::string_view> rest,
+                                                  std::size_t count, bool bytes) {
+    std::vector<std::string_view> fields;
+    std::string_view text = rest.value_or(std::string_view());
+    bool more = rest.has_value();
+    while (fields.size() < count && more) {
+        const auto space = text.find(' ');
+        if (space == 0 || text.empty()) {
+            return std::unexpected(Error("empty field in '" + std::string(keyword) + "' line"));
+        }
+        fields.push_back(text.substr(0, space));
+        if (space == std::string_view::npos) {
+            more = false;
+        } else {
+            text.remove_prefix(space + 1);
+        }
+    }
+    const auto needs = [&] {
+        return Error("'" + std::string(keyword) + "' takes " + std::to_string(count) +
+                     (bytes ? " field(s) and a byte text" : " field(s)"));
+    };
+    if (fields.size() < count) {
+        return std::unexpected(needs());
+    }
+    if (bytes) {
+        fields.push_back(more ? text : std::string_view());
+    } else if (more) {
+        return std::unexpected(needs());
+    }
+    return fields;
+}
+
+template <typename T> Result<void> setOnce(std::optional<T>& slot, T value, std::string_view what) {
+    if (slot) {
+        return std::unexpected(Error("a second '" + std::string(what) + "' line"));
+    }
+    slot = std::move(value);
+    return {};
+}
+
+// Reads one line that is neither empty nor a comment into the dump.
+Result<void> readLine(std::string_view line, machineDump& dump) {
+    const auto space = line.find(' ');
+    const std::string_view keyword = line.substr(0, space);
+    std::optional<std::string_view> rest;
+    if (space != std::string_view::npos) {
+        rest = line.substr(space + 1);
+    }
+    const auto fields = [&](std::size_t count, bool bytes) {
+        return splitFields(keyword, rest, count, bytes);
+    };
+
+    if (keyword == "machine" || keyword == "note" || keyword == "report" ||
+        keyword == "topology-unavailable") {
+        auto f = fields(0, true);
+        if (!f) {
+            return std::unexpected(f.error());
+        }
+        auto text = unescapeDumpBytes((*f)[0]);
+        if (!text) {
+            return std::unexpected(text.error());
+        }
+        if (keyword == "machine") {
+            return setOnce(dump.machine, std::move(*text), keyword);
+        }
+        if (keyword == "topology-unavailable") {
+            return setOnce(dump.topologyUnavailable, std::move(*text), keyword);
+        }
+        (keyword == "note" ? dump.notes : dump.report).push_back(std::move(*text));
+        return {};
+    }
+    if (keyword == "affinity") {
+        auto f = fields(3, false);
+        if (!f) {
+            return std::unexpected(f.error());
+        }
+        auto result = parseResult((*f)[0]);
+        auto process = parseHex<std::uint64_t>((*f)[1]);
+        auto system = parseHex<std::uint64_t>((*f)[2]);
+        if (!result || !process || !system) {
+            return std::unexpected(!result    ? result.error()
+                                   : !process ? process.error()
+                                              : system.error());
+        }
+        return setOnce(dump.affinity, recordedAffinity{*result, *process, *system}, keyword);
+    }
+    if (keyword == "processors" || keyword == "exit") {
+        auto f = fields(1, false);
+        if (!f) {
+            return std::unexpected(f.error());
+        }
+        auto value = parseDecimal<std::uint32_t>((*f)[0]);
+        if (!value) {
+            return std::unexpected(value.error());
+        }
+        return setOnce(keyword == "exit" ? dump.exitStatus : dump.processors, *value, keyword);
+    }
+    if (keyword == "topology-call") {
+        auto f = fields(4, false);
+        if (!f) {
+            return std::unexpected(f.error());
+        }
+        const std::string_view k = (*f)[0];
+        if (k != "1" && k != "2") {
+            return std::unexpected(fieldError("call number must be 1 or 2", k));
+        }
+        auto result = parseResult((*f)[1]);
+        auto length = parseDecimal<std::uint32_t>((*f)[2]);
+        auto error = parseDecimal<std::uint32_t>((*f)[3]);
+        if (!result || !length || !error) {
+            return std::unexpected(!result   ? result.error()
+                                   : !length ? length.error()
+                                             : error.error());
+        }
+        auto& slot = dump.topologyCalls[k == "1" ? 0 : 1];
+        return setOnce(slot, recordedTopologyCall{*result, *length, *error},
+                       "topology-call " + std::string(k));
+    }
+    if (keyword == "topology-bytes") {
+        auto f = fields(1, false);
+        if (!f) {
+            return std::unexpected(f.error());
+        }
+        auto bytes = unhexDumpBytes((*f)[0]);
+        if (!bytes) {
+            return std::unexpected(bytes.error());
+        }
+        dump.topologyBytes = dump.topologyBytes.value_or(std::string()) + *bytes;
+        return {};
+    }
+    if (keyword == "message") {
+        auto f = fields(1, true);
+        if (!f) {
+            return std::unexpected(f.error());
+        }
+        auto code = parseDecimal<std::uint32_t>((*f)[0]);
+        if (!code) {
+            return std::unexpected(code.error());
+        }
+        auto text = unescapeDumpBytes((*f)[1]);
+        if (!text) {
+            return std::unexpected(text.error());
+        }
+        if (!dump.messages.emplace(*code, std::move(*text)).second) {
+            return std::unexpected(Error("a second message for code " + std::to_string(*code)));
+        }
+        return {};
+    }
+    if (keyword == "cpuid") {
+        auto f = fields(6, false);
+        if (!f) {
+            return std::unexpected(f.error());
+        }
+        std::array<std::uint32_t, 6> words{};
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            auto word = parseHex<std::uint32_t>((*f)[i]);
+            if (!word) {
+                return std::unexpected(word.error());
+            }
+            words[i] = *word;
+        }
+        const cpuidWords answer{words[2], words[3], words[4], words[5]};
+        if (!dump.cpuid.emplace(std::pair{words[0], words[1]}, answer).second) {
+            return std::unexpected(Error("a second cpuid line for leaf " + std::string((*f)[0]) +
+                                         " subleaf " + std::string((*f)[1])));
+        }
+        return {};
+    }
+    if (keyword == "reg") {
+        auto head = fields(2, true);
+        if (!head) {
+            return std::unexpected(head.error());
+        }
+        auto name = parseValueName((*head)[0]);
+        if (!name) {
+            return std::unexpected(name.error());
+        }
+        Result<std::uint32_t> outcome = 0U;
+        if ((*head)[1] == "exit") {
+            auto status = parseDecimal<std::uint32_t>((*head)[2]);
+            if (!status) {
+                return std::unexpected(status.error());
+            }
+            outcome = *status;
+        } else if ((*head)[1] == "not-run") {
+            auto why = unescapeDumpBytes((*head)[2]);
+            if (!why) {
+                return std::unexpected(why.error());
+            }
+            outcome = std::unexpected(Error(std::move(*why)));
+        } else {
+            return std::unexpected(fieldError("expected 'exit' or 'not-run'", (*head)[1]));
+        }
+        return setOnce(dump.reg[*name].outcome, std::move(outcome), "reg " + *name);
+    }
+    if (keyword == "reg-stdout" || keyword == "reg-stderr") {
+        auto f = fields(1, true);
+        if (!f) {
+            return std::unexpected(f.error());
+        }
+        auto name = parseValueName((*f)[0]);
+        if (!name) {
+            return std::unexpected(name.error());
+        }
+        auto bytes = unescapeDumpBytes((*f)[1]);
+        if (!bytes) {
+            return std::unexpected(bytes.error());
+        }
+        auto& run = dump.reg[*name];
+        (keyword == "reg-stdout" ? run.output : run.errorOutput) += *bytes;
+        return {};
+    }
+    return std::unexpected(fieldError("unknown keyword", keyword));
+}
+
+// What no single line shows.
+Result<void> checkWhole(const machineDump& dump) {
+    if (dump.topologyUnavailable && (dump.topologyCalls[0] || dump.topologyCalls[1])) {
+        return std::unexpected(
+            Error("dump: topology-unavailable and topology-call lines together"));
+    }
+    if (dump.topologyBytes && dump.topologyCalls[0] &&
+        dump.topologyBytes->size() != dump.topologyCalls[0]->length) {
+        return std::unexpected(Error("dump: topology-bytes hold " +
+                                     std::to_string(dump.topologyBytes->size()) +
+                                     " bytes, topology-call 1 gave the length " +
+                                     std::to_string(dump.topologyCalls[0]->length)));
+    }
+    return {};
+}
+
+} // namespace
+
+Result<machineDump> readDump(std::string_view text) {
+    machineDump dump;
+    std::size_t number = 0;
+    while (!text.empty()) {
+        ++number;
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        const auto lineError = [number](const Error& error) {
+            return std::unexpected(
+                Error("dump line " + std::to_string(number) + ": " + error.message));
+        };
+        if (number == 1) {
+            if (line != firstLine) {
+                return lineError(Error("the first line must be 'chipsheet-dump 1'"));
+            }
+            continue;
+        }
+        if (line.empty() || line.starts_with('#')) {
+            continue;
+        }
+        if (auto read = readLine(line, dump); !read) {
+            return lineError(read.error());
+        }
+    }
+    if (number == 0) {
+        return std::unexpected(Error("dump line 1: the first line must be 'chipsheet-dump 1'"));
+    }
+    if (auto whole = checkWhole(dump); !whole) {
+        return std::unexpected(whole.error());
+    }
+    return dump;
+}
+
+} // namespace chipsheet
