@@ -99,20 +99,26 @@ TEST(Replay, DifferencesAreShownByLine) {
     auto dump = readDump("chipsheet-dump 1\nreport a\nreport b\\x09\nexit 0\n");
     ASSERT_TRUE(dump) << dump.error().message;
     struct Case {
-        replayResult got;
-        std::optional<std::string> difference;
+        const char* output;
+        int exitStatus;
+        const char* difference;
     };
     const Case cases[] = {
-        {{"a\nb\t\n", 0}, std::nullopt},
-        {{"a\nc\n", 0}, "report line 2: expected \"b\\x09\", got \"c\""},
-        {{"a\n", 0}, "report line 2: expected \"b\\x09\", got end of output"},
-        {{"a\nb\t\nc\n", 0}, "report line 3: expected end of report, got \"c\""},
-        {{"a\nb\t", 0}, "report line 2: got no line feed after it"},
-        {{"a\nb\t\n", 1}, "exit status: expected 0, got 1"},
+        {"a\nb\t\n", 0, nullptr},
+        {"a\nc\n", 0, "report line 2: expected \"b\\x09\", got \"c\""},
+        {"a\n", 0, "report line 2: expected \"b\\x09\", got end of output"},
+        {"a\nb\t\nc\n", 0, "report line 3: expected end of report, got \"c\""},
+        {"a\nb\t", 0, "report line 2: got no line feed after it"},
+        {"a\nb\t\n", 1, "exit status: expected 0, got 1"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.got.output);
-        EXPECT_EQ(firstDifference(*dump, c.got), c.difference);
+        SCOPED_TRACE(c.output);
+        const auto difference = firstDifference(*dump, replayResult{c.output, c.exitStatus});
+        if (c.difference == nullptr) {
+            EXPECT_EQ(difference, std::nullopt);
+        } else {
+            EXPECT_EQ(difference, c.difference);
+        }
     }
 }
 

@@ -87,8 +87,11 @@ Result<std::vector<std::string_view>> splitFields(std::string_view keyword,
         }
     }
     const auto needs = [&] {
-        return Error("'" + std::string(keyword) + "' takes " + std::to_string(count) +
-                     (bytes ? " field(s) and a byte text" : " field(s)"));
+        std::string message(1, '\'');
+        message += keyword;
+        message += "' takes " + std::to_string(count);
+        message += bytes ? " field(s) and a byte text" : " field(s)";
+        return Error(std::move(message));
     };
     if (fields.size() < count) {
         return std::unexpected(needs());

@@ -61,7 +61,10 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 }
 
 std::string quoted(std::string_view line) {
-    return "\"" + escapeDumpBytes(line) + "\"";
+    std::string text(1, '"');
+    text += escapeDumpBytes(line);
+    text += '"';
+    return text;
 }
 
 } // namespace
