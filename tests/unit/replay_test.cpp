@@ -31,8 +31,8 @@ TEST(Replay, TopologyFailuresPrintTheirLineAndExitWithOne) {
         {"no length, without a message", "topology-call 1 0 0 50\nmessage 1 Other.\n",
          "failed to collect CPU info: winapi error #50\n"},
         {"second call fails",
-         "topology-call 1 0 48 122\ntopology-call 2 0 48 87\nmessage 87 The parameter is "
-         "incorrect.\nmessage 122 Too small.\n",
+         "topology-call 1 0 2 122\ntopology-call 2 0 2 87\ntopology-bytes 0000\n"
+         "message 87 The parameter is incorrect.\nmessage 122 Too small.\n",
          "failed to collect CPU info: The parameter is incorrect.\n"},
         {"malformed record",
          "topology-call 1 0 4 122\ntopology-call 2 1 4 0\ntopology-bytes 03000000\n",
@@ -60,8 +60,10 @@ TEST(Replay, ACallTheDumpLacksIsTheDumpsFault) {
     };
     const Case cases[] = {
         {"processors 1\n", "dump: the program makes topology call 1, which the dump does not hold"},
-        {"topology-call 1 0 48 122\n",
+        {"topology-call 1 0 4 122\ntopology-bytes 00000000\n",
          "dump: the program makes topology call 2, which the dump does not hold"},
+        {"topology-call 1 0 4000000000 122\ntopology-call 2 0 0 87\n",
+         "dump: topology-call 1 gives the length 4000000000, and there are no topology-bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);

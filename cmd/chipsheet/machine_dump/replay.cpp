@@ -29,6 +29,16 @@ topologyCall recordedTopologyCalls(const machineDump& dump, std::optional<Error>
             return topologyCallResult{false, 0};
         }
         const recordedTopologyCall& call = *dump.topologyCalls[index];
+        // The program sizes its buffer by this length before it makes the second call, so
+        // the length must be backed by recorded bytes rather than taken on trust.
+        if (index == 0 && !call.succeeded && call.length != 0 && !dump.topologyBytes) {
+            if (!fault) {
+                fault = Error("dump: topology-call 1 gives the length " +
+                              std::to_string(call.length) + ", and there are no topology-bytes");
+            }
+            length = 0;
+            return topologyCallResult{false, call.lastError};
+        }
         if (buffer != nullptr && dump.topologyBytes) {
             std::memcpy(buffer, dump.topologyBytes->data(),
                         std::min<std::size_t>(length, dump.topologyBytes->size()));
