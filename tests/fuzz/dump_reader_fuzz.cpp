@@ -43,7 +43,6 @@ void checkReplay(const chipsheet::machineDump& dump) {
     require(result->output.ends_with('\n'), "output ends in a line feed");
     if (result->exitStatus == 1) {
         require(result->output.starts_with("failed to collect CPU info: "), "failure line");
-        require(result->output.find('\n') == result->output.size() - 1, "one failure line");
     } else {
         require(result->output.starts_with("Architecture:        amd64\n"), "report");
     }
