@@ -104,8 +104,7 @@ machineDump recordMachine(const std::string& toolVersion) {
         (brand.empty() ? std::string("unknown processor") : brand) + ", " + windowsVersion();
     dump.notes.push_back("recorded by chipsheet-dump " + toolVersion);
 
-    const processAffinity affinity = readProcessAffinity();
-    dump.affinity = recordedAffinity{affinity.read, affinity.processMask, affinity.systemMask};
+    dump.affinity = readProcessAffinity();
     dump.processors = numberOfProcessors();
     recordTopology(dump);
     for (std::uint32_t leaf : recordedLeaves) {

@@ -37,7 +37,7 @@ TEST(DumpReader, ReadsEveryKindOfLine) {
     ASSERT_TRUE(dump) << dump.error().message;
     EXPECT_EQ(dump->machine, "Some machine ");
     EXPECT_EQ(dump->notes, (std::vector<std::string>{"one", ""}));
-    EXPECT_EQ(dump->affinity, (recordedAffinity{true, 0xfff, 0xfff}));
+    EXPECT_EQ(dump->affinity, (processAffinity{true, 0xfff, 0xfff}));
     EXPECT_EQ(dump->processors, 12U);
     EXPECT_EQ(dump->topologyCalls[0], (recordedTopologyCall{false, 4, 122}));
     EXPECT_EQ(dump->topologyCalls[1], (recordedTopologyCall{true, 4, 0}));

@@ -22,7 +22,7 @@ TEST(LogicalCPUCount, MaskBitsElseTheSystemCountAskedOnlyThen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask);
         bool asked = false;
-        EXPECT_EQ(countLogicalCPUs(c.read, c.mask,
+        EXPECT_EQ(countLogicalCPUs(processAffinity{c.read, c.mask, 0},
                                    [&asked] {
                                        asked = true;
                                        return std::uint32_t{12};

@@ -4,10 +4,10 @@
 
 namespace chipsheet {
 
-std::int64_t countLogicalCPUs(bool affinityRead, std::uint64_t processMask,
+std::int64_t countLogicalCPUs(const processAffinity& affinity,
                               const std::function<std::uint32_t()>& numberOfProcessors) {
-    if (affinityRead) {
-        const int bits = std::popcount(processMask);
+    if (affinity.read) {
+        const int bits = std::popcount(affinity.processMask);
         if (bits > 0) {
             return bits;
         }

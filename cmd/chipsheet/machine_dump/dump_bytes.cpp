@@ -1,5 +1,6 @@
 #include "machine_dump/dump_bytes.h"
 
+#include <charconv>
 #include <optional>
 
 namespace chipsheet {
@@ -8,17 +9,14 @@ namespace {
 
 constexpr std::string_view hexDigits = "0123456789abcdef";
 
-std::optional<unsigned> hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return static_cast<unsigned>(c - '0');
+// The byte of two hexadecimal digits, in either case; none unless both are digits.
+std::optional<unsigned char> hexPair(std::string_view text) {
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.size() != 2 || ec != std::errc() || end != text.data() + 2) {
+        return std::nullopt;
     }
-    if (c >= 'a' && c <= 'f') {
-        return static_cast<unsigned>(c - 'a' + 10);
-    }
-    if (c >= 'A' && c <= 'F') {
-        return static_cast<unsigned>(c - 'A' + 10);
-    }
-    return std::nullopt;
+    return static_cast<unsigned char>(value);
 }
 
 void appendHex(std::string& out, unsigned char byte) {
@@ -71,10 +69,8 @@ Result<std::string> unescapeDumpBytes(std::string_view text) {
             continue;
         }
         if (i + 3 < text.size() && text[i + 1] == 'x') {
-            const auto high = hexValue(text[i + 2]);
-            const auto low = hexValue(text[i + 3]);
-            if (high && low) {
-                out += static_cast<char>((*high << 4U) | *low);
+            if (const auto value = hexPair(text.substr(i + 2, 2))) {
+                out += static_cast<char>(*value);
                 i += 3;
                 continue;
             }
@@ -101,13 +97,12 @@ Result<std::string> unhexDumpBytes(std::string_view text) {
     std::string out;
     out.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const auto high = hexValue(text[i]);
-        const auto low = hexValue(text[i + 1]);
-        if (!high || !low) {
+        const auto value = hexPair(text.substr(i, 2));
+        if (!value) {
             return std::unexpected(Error("not a hexadecimal digit pair: '" +
                                          escapeDumpBytes(text.substr(i, 2)) + "'"));
         }
-        out += static_cast<char>((*high << 4U) | *low);
+        out += static_cast<char>(*value);
     }
     return out;
 }

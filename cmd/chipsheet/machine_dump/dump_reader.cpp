@@ -3,9 +3,7 @@
 #include "description/processor_registry.h"
 #include "machine_dump/dump_bytes.h"
 
-#include <algorithm>
 #include <charconv>
-#include <limits>
 #include <vector>
 
 namespace chipsheet {
@@ -18,33 +16,29 @@ Error fieldError(std::string_view what, std::string_view field) {
     return Error(std::string(what) + ": '" + escapeDumpBytes(field) + "'");
 }
 
-template <typename T> Result<T> parseDecimal(std::string_view field) {
+// The digits of a field as a number of the given base, with no sign; errors show the field.
+template <typename T>
+Result<T> parseNumber(std::string_view field, std::string_view digits, int base,
+                      std::string_view what) {
     T value = 0;
-    if (field.empty() ||
-        !std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::unexpected(fieldError("not a decimal number", field));
-    }
-    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (ec != std::errc() || end != field.data() + field.size()) {
+    const auto [end, ec] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (ec == std::errc::result_out_of_range) {
         return std::unexpected(fieldError("number out of range", field));
+    }
+    if (ec != std::errc() || end != digits.data() + digits.size()) {
+        return std::unexpected(fieldError(what, field));
     }
     return value;
 }
 
+template <typename T> Result<T> parseDecimal(std::string_view field) {
+    return parseNumber<T>(field, field, 10, "not a decimal number");
+}
+
 template <typename T> Result<T> parseHex(std::string_view field) {
-    T value = 0;
-    if (field.size() < 3 || !field.starts_with("0x") ||
-        !std::all_of(field.begin() + 2, field.end(), [](char c) {
-            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        })) {
-        return std::unexpected(fieldError("not a 0x hexadecimal number", field));
-    }
-    const auto [end, ec] =
-        std::from_chars(field.data() + 2, field.data() + field.size(), value, 16);
-    if (ec != std::errc() || end != field.data() + field.size()) {
-        return std::unexpected(fieldError("number out of range", field));
-    }
-    return value;
+    const std::string_view digits = field.starts_with("0x") ? field.substr(2) : std::string_view();
+    return parseNumber<T>(field, digits, 16, "not a 0x hexadecimal number");
 }
 
 Result<bool> parseResult(std::string_view field) {
@@ -156,7 +150,7 @@ Result<void> readLine(std::string_view line, machineDump& dump) {
                                    : !process ? process.error()
                                               : system.error());
         }
-        return setOnce(dump.affinity, recordedAffinity{*result, *process, *system}, keyword);
+        return setOnce(dump.affinity, processAffinity{*result, *process, *system}, keyword);
     }
     if (keyword == "processors" || keyword == "exit") {
         auto f = fields(1, false);

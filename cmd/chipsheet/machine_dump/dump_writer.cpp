@@ -45,7 +45,7 @@ std::string writeDump(const machineDump& dump) {
         bytesLine(out, "note", note);
     }
     if (dump.affinity) {
-        out += "affinity " + std::string(dump.affinity->succeeded ? "1" : "0") + " " +
+        out += "affinity " + std::string(dump.affinity->read ? "1" : "0") + " " +
                hex(dump.affinity->processMask) + " " + hex(dump.affinity->systemMask) + "\n";
     }
     if (dump.processors) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/error.h"
+#include "description/logical_cpu_count.h"
 #include "probe/cpuid_amd64.h"
 
 #include <array>
@@ -12,15 +13,6 @@
 #include <vector>
 
 namespace chipsheet {
-
-// GetProcessAffinityMask as it answered.
-struct recordedAffinity {
-    bool succeeded = false;
-    std::uint64_t processMask = 0;
-    std::uint64_t systemMask = 0;
-
-    bool operator==(const recordedAffinity&) const = default;
-};
 
 // One call of the topology query: what it returned, its length variable after the call and
 // the last-error code read right after it.
@@ -45,7 +37,7 @@ struct recordedRegRun {
 struct machineDump {
     std::optional<std::string> machine;
     std::vector<std::string> notes;
-    std::optional<recordedAffinity> affinity;
+    std::optional<processAffinity> affinity;
     std::optional<std::uint32_t> processors;
     // The failure text when the topology query could not be reached.
     std::optional<std::string> topologyUnavailable;

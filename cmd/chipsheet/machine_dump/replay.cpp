@@ -84,8 +84,7 @@ Result<replayResult> replayDump(const machineDump& dump) {
     const cpuSources sources{
         .logicalCPUCount =
             [&dump] {
-                const recordedAffinity affinity = dump.affinity.value_or(recordedAffinity{});
-                return countLogicalCPUs(affinity.succeeded, affinity.processMask,
+                return countLogicalCPUs(dump.affinity.value_or(processAffinity{}),
                                         [&dump] { return dump.processors.value_or(0); });
             },
         .fillTopology = [&dump, &fault](cpuInfo& info) -> Result<void> {

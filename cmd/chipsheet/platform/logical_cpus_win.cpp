@@ -1,7 +1,5 @@
 #include "platform/logical_cpus_win.h"
 
-#include "description/logical_cpu_count.h"
-
 #include <windows.h>
 
 namespace chipsheet {
@@ -21,8 +19,7 @@ std::uint32_t numberOfProcessors() {
 }
 
 std::int64_t logicalCPUCount() {
-    const processAffinity affinity = readProcessAffinity();
-    return countLogicalCPUs(affinity.read, affinity.processMask, numberOfProcessors);
+    return countLogicalCPUs(readProcessAffinity(), numberOfProcessors);
 }
 
 } // namespace chipsheet

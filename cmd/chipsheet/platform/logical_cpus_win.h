@@ -1,16 +1,12 @@
 #pragma once
 
+#include "description/logical_cpu_count.h"
+
 #include <cstdint>
 
 namespace chipsheet {
 
-// GetProcessAffinityMask of this process: whether it succeeded, and both masks.
-struct processAffinity {
-    bool read = false;
-    std::uint64_t processMask = 0;
-    std::uint64_t systemMask = 0;
-};
-
+// GetProcessAffinityMask of this process.
 processAffinity readProcessAffinity();
 
 // dwNumberOfProcessors of GetSystemInfo.
