@@ -110,6 +110,8 @@ machineDump recordMachine(const std::string& toolVersion) {
     for (std::uint32_t leaf : recordedLeaves) {
         dump.cpuid[{leaf, 0}] = cpuid(leaf, 0);
     }
+    // A run whose streams or status could not be read to the end has no exit status: it is
+    // recorded as not run, with the runner's reason, and with the bytes read until then.
     for (const char* name : processorValueNames) {
         regRun run = runCPURegistryQuery(name);
         dump.reg[name] = recordedRegRun{.outcome = std::move(run.exitStatus),

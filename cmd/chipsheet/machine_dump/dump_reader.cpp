@@ -193,7 +193,10 @@ Result<void> readLine(std::string_view line, machineDump& dump) {
         if (!bytes) {
             return std::unexpected(bytes.error());
         }
-        dump.topologyBytes = dump.topologyBytes.value_or(std::string()) + *bytes;
+        if (!dump.topologyBytes) {
+            dump.topologyBytes.emplace();
+        }
+        *dump.topologyBytes += *bytes;
         return {};
     }
     if (keyword == "message") {
