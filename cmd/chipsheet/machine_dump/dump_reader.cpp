@@ -3,7 +3,11 @@
 #include "description/processor_registry.h"
 #include "machine_dump/dump_bytes.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace chipsheet {
@@ -106,182 +110,183 @@ template <typename T> Result<void> setOnce(std::optional<T>& slot, T value, std:
     return {};
 }
 
+// The first error among the results, if any.
+template <typename... R> std::optional<Error> firstError(const R&... results) {
+    std::optional<Error> error;
+    ((error || results.has_value() ? void() : void(error = results.error())), ...);
+    return error;
+}
+
+using fieldList = std::span<const std::string_view>;
+
+Result<void> readFreeText(std::string_view keyword, fieldList f, machineDump& dump) {
+    auto text = unescapeDumpBytes(f[0]);
+    if (!text) {
+        return std::unexpected(text.error());
+    }
+    if (keyword == "machine") {
+        return setOnce(dump.machine, std::move(*text), keyword);
+    }
+    if (keyword == "topology-unavailable") {
+        return setOnce(dump.topologyUnavailable, std::move(*text), keyword);
+    }
+    (keyword == "note" ? dump.notes : dump.report).push_back(std::move(*text));
+    return {};
+}
+
+Result<void> readAffinity(std::string_view keyword, fieldList f, machineDump& dump) {
+    auto result = parseResult(f[0]);
+    auto process = parseHex<std::uint64_t>(f[1]);
+    auto system = parseHex<std::uint64_t>(f[2]);
+    if (auto error = firstError(result, process, system)) {
+        return std::unexpected(*error);
+    }
+    return setOnce(dump.affinity, processAffinity{*result, *process, *system}, keyword);
+}
+
+Result<void> readCount(std::string_view keyword, fieldList f, machineDump& dump) {
+    auto value = parseDecimal<std::uint32_t>(f[0]);
+    if (!value) {
+        return std::unexpected(value.error());
+    }
+    return setOnce(keyword == "exit" ? dump.exitStatus : dump.processors, *value, keyword);
+}
+
+Result<void> readTopologyCall(std::string_view, fieldList f, machineDump& dump) {
+    if (f[0] != "1" && f[0] != "2") {
+        return std::unexpected(fieldError("call number must be 1 or 2", f[0]));
+    }
+    auto result = parseResult(f[1]);
+    auto length = parseDecimal<std::uint32_t>(f[2]);
+    auto lastError = parseDecimal<std::uint32_t>(f[3]);
+    if (auto error = firstError(result, length, lastError)) {
+        return std::unexpected(*error);
+    }
+    return setOnce(dump.topologyCalls[f[0] == "1" ? 0 : 1],
+                   recordedTopologyCall{*result, *length, *lastError},
+                   "topology-call " + std::string(f[0]));
+}
+
+Result<void> readTopologyBytes(std::string_view, fieldList f, machineDump& dump) {
+    auto bytes = unhexDumpBytes(f[0]);
+    if (!bytes) {
+        return std::unexpected(bytes.error());
+    }
+    if (!dump.topologyBytes) {
+        dump.topologyBytes.emplace();
+    }
+    *dump.topologyBytes += *bytes;
+    return {};
+}
+
+Result<void> readMessage(std::string_view, fieldList f, machineDump& dump) {
+    auto code = parseDecimal<std::uint32_t>(f[0]);
+    auto text = unescapeDumpBytes(f[1]);
+    if (auto error = firstError(code, text)) {
+        return std::unexpected(*error);
+    }
+    if (!dump.messages.emplace(*code, std::move(*text)).second) {
+        return std::unexpected(Error("a second message for code " + std::to_string(*code)));
+    }
+    return {};
+}
+
+Result<void> readCPUID(std::string_view, fieldList f, machineDump& dump) {
+    std::array<std::uint32_t, 6> words{};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        auto word = parseHex<std::uint32_t>(f[i]);
+        if (!word) {
+            return std::unexpected(word.error());
+        }
+        words[i] = *word;
+    }
+    const cpuidWords answer{words[2], words[3], words[4], words[5]};
+    if (!dump.cpuid.emplace(std::pair{words[0], words[1]}, answer).second) {
+        return std::unexpected(Error("a second cpuid line for leaf " + std::string(f[0]) +
+                                     " subleaf " + std::string(f[1])));
+    }
+    return {};
+}
+
+// "reg NAME exit N" or "reg NAME not-run BYTES": the last two read as one byte field.
+Result<void> readRegRun(std::string_view, fieldList f, machineDump& dump) {
+    auto name = parseValueName(f[0]);
+    if (!name) {
+        return std::unexpected(name.error());
+    }
+    Result<std::uint32_t> outcome = 0U;
+    if (f[1] == "exit") {
+        outcome = parseDecimal<std::uint32_t>(f[2]);
+        if (!outcome) {
+            return std::unexpected(outcome.error());
+        }
+    } else if (f[1] == "not-run") {
+        auto why = unescapeDumpBytes(f[2]);
+        if (!why) {
+            return std::unexpected(why.error());
+        }
+        outcome = std::unexpected(Error(std::move(*why)));
+    } else {
+        return std::unexpected(fieldError("expected 'exit' or 'not-run'", f[1]));
+    }
+    return setOnce(dump.reg[*name].outcome, std::move(outcome), "reg " + *name);
+}
+
+Result<void> readRegStream(std::string_view keyword, fieldList f, machineDump& dump) {
+    auto name = parseValueName(f[0]);
+    auto bytes = unescapeDumpBytes(f[1]);
+    if (auto error = firstError(name, bytes)) {
+        return std::unexpected(*error);
+    }
+    auto& run = dump.reg[*name];
+    (keyword == "reg-stdout" ? run.output : run.errorOutput) += *bytes;
+    return {};
+}
+
+// Each keyword with its fields: how many come before the byte field that ends the line, if
+// it has one, and what reads them into the dump.
+struct lineKind {
+    std::string_view keyword;
+    std::size_t fields;
+    bool bytes;
+    Result<void> (*read)(std::string_view keyword, fieldList fields, machineDump& dump);
+};
+
+constexpr std::array<lineKind, 14> lineKinds = {{
+    {"machine", 0, true, readFreeText},
+    {"note", 0, true, readFreeText},
+    {"affinity", 3, false, readAffinity},
+    {"processors", 1, false, readCount},
+    {"topology-unavailable", 0, true, readFreeText},
+    {"topology-call", 4, false, readTopologyCall},
+    {"topology-bytes", 1, false, readTopologyBytes},
+    {"message", 1, true, readMessage},
+    {"cpuid", 6, false, readCPUID},
+    {"reg", 2, true, readRegRun},
+    {"reg-stdout", 1, true, readRegStream},
+    {"reg-stderr", 1, true, readRegStream},
+    {"report", 0, true, readFreeText},
+    {"exit", 1, false, readCount},
+}};
+
 // Reads one line that is neither empty nor a comment into the dump.
 Result<void> readLine(std::string_view line, machineDump& dump) {
     const auto space = line.find(' ');
     const std::string_view keyword = line.substr(0, space);
+    const auto kind = std::find_if(lineKinds.begin(), lineKinds.end(),
+                                   [keyword](const lineKind& k) { return k.keyword == keyword; });
+    if (kind == lineKinds.end()) {
+        return std::unexpected(fieldError("unknown keyword", keyword));
+    }
     std::optional<std::string_view> rest;
     if (space != std::string_view::npos) {
         rest = line.substr(space + 1);
     }
-    const auto fields = [&](std::size_t count, bool bytes) {
-        return splitFields(keyword, rest, count, bytes);
-    };
-
-    if (keyword == "machine" || keyword == "note" || keyword == "report" ||
-        keyword == "topology-unavailable") {
-        auto f = fields(0, true);
-        if (!f) {
-            return std::unexpected(f.error());
-        }
-        auto text = unescapeDumpBytes((*f)[0]);
-        if (!text) {
-            return std::unexpected(text.error());
-        }
-        if (keyword == "machine") {
-            return setOnce(dump.machine, std::move(*text), keyword);
-        }
-        if (keyword == "topology-unavailable") {
-            return setOnce(dump.topologyUnavailable, std::move(*text), keyword);
-        }
-        (keyword == "note" ? dump.notes : dump.report).push_back(std::move(*text));
-        return {};
+    auto fields = splitFields(keyword, rest, kind->fields, kind->bytes);
+    if (!fields) {
+        return std::unexpected(fields.error());
     }
-    if (keyword == "affinity") {
-        auto f = fields(3, false);
-        if (!f) {
-            return std::unexpected(f.error());
-        }
-        auto result = parseResult((*f)[0]);
-        auto process = parseHex<std::uint64_t>((*f)[1]);
-        auto system = parseHex<std::uint64_t>((*f)[2]);
-        if (!result || !process || !system) {
-            return std::unexpected(!result    ? result.error()
-                                   : !process ? process.error()
-                                              : system.error());
-        }
-        return setOnce(dump.affinity, processAffinity{*result, *process, *system}, keyword);
-    }
-    if (keyword == "processors" || keyword == "exit") {
-        auto f = fields(1, false);
-        if (!f) {
-            return std::unexpected(f.error());
-        }
-        auto value = parseDecimal<std::uint32_t>((*f)[0]);
-        if (!value) {
-            return std::unexpected(value.error());
-        }
-        return setOnce(keyword == "exit" ? dump.exitStatus : dump.processors, *value, keyword);
-    }
-    if (keyword == "topology-call") {
-        auto f = fields(4, false);
-        if (!f) {
-            return std::unexpected(f.error());
-        }
-        const std::string_view k = (*f)[0];
-        if (k != "1" && k != "2") {
-            return std::unexpected(fieldError("call number must be 1 or 2", k));
-        }
-        auto result = parseResult((*f)[1]);
-        auto length = parseDecimal<std::uint32_t>((*f)[2]);
-        auto error = parseDecimal<std::uint32_t>((*f)[3]);
-        if (!result || !length || !error) {
-            return std::unexpected(!result   ? result.error()
-                                   : !length ? length.error()
-                                             : error.error());
-        }
-        auto& slot = dump.topologyCalls[k == "1" ? 0 : 1];
-        return setOnce(slot, recordedTopologyCall{*result, *length, *error},
-                       "topology-call " + std::string(k));
-    }
-    if (keyword == "topology-bytes") {
-        auto f = fields(1, false);
-        if (!f) {
-            return std::unexpected(f.error());
-        }
-        auto bytes = unhexDumpBytes((*f)[0]);
-        if (!bytes) {
-            return std::unexpected(bytes.error());
-        }
-        if (!dump.topologyBytes) {
-            dump.topologyBytes.emplace();
-        }
-        *dump.topologyBytes += *bytes;
-        return {};
-    }
-    if (keyword == "message") {
-        auto f = fields(1, true);
-        if (!f) {
-            return std::unexpected(f.error());
-        }
-        auto code = parseDecimal<std::uint32_t>((*f)[0]);
-        if (!code) {
-            return std::unexpected(code.error());
-        }
-        auto text = unescapeDumpBytes((*f)[1]);
-        if (!text) {
-            return std::unexpected(text.error());
-        }
-        if (!dump.messages.emplace(*code, std::move(*text)).second) {
-            return std::unexpected(Error("a second message for code " + std::to_string(*code)));
-        }
-        return {};
-    }
-    if (keyword == "cpuid") {
-        auto f = fields(6, false);
-        if (!f) {
-            return std::unexpected(f.error());
-        }
-        std::array<std::uint32_t, 6> words{};
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            auto word = parseHex<std::uint32_t>((*f)[i]);
-            if (!word) {
-                return std::unexpected(word.error());
-            }
-            words[i] = *word;
-        }
-        const cpuidWords answer{words[2], words[3], words[4], words[5]};
-        if (!dump.cpuid.emplace(std::pair{words[0], words[1]}, answer).second) {
-            return std::unexpected(Error("a second cpuid line for leaf " + std::string((*f)[0]) +
-                                         " subleaf " + std::string((*f)[1])));
-        }
-        return {};
-    }
-    if (keyword == "reg") {
-        auto head = fields(2, true);
-        if (!head) {
-            return std::unexpected(head.error());
-        }
-        auto name = parseValueName((*head)[0]);
-        if (!name) {
-            return std::unexpected(name.error());
-        }
-        Result<std::uint32_t> outcome = 0U;
-        if ((*head)[1] == "exit") {
-            auto status = parseDecimal<std::uint32_t>((*head)[2]);
-            if (!status) {
-                return std::unexpected(status.error());
-            }
-            outcome = *status;
-        } else if ((*head)[1] == "not-run") {
-            auto why = unescapeDumpBytes((*head)[2]);
-            if (!why) {
-                return std::unexpected(why.error());
-            }
-            outcome = std::unexpected(Error(std::move(*why)));
-        } else {
-            return std::unexpected(fieldError("expected 'exit' or 'not-run'", (*head)[1]));
-        }
-        return setOnce(dump.reg[*name].outcome, std::move(outcome), "reg " + *name);
-    }
-    if (keyword == "reg-stdout" || keyword == "reg-stderr") {
-        auto f = fields(1, true);
-        if (!f) {
-            return std::unexpected(f.error());
-        }
-        auto name = parseValueName((*f)[0]);
-        if (!name) {
-            return std::unexpected(name.error());
-        }
-        auto bytes = unescapeDumpBytes((*f)[1]);
-        if (!bytes) {
-            return std::unexpected(bytes.error());
-        }
-        auto& run = dump.reg[*name];
-        (keyword == "reg-stdout" ? run.output : run.errorOutput) += *bytes;
-        return {};
-    }
-    return std::unexpected(fieldError("unknown keyword", keyword));
+    return kind->read(keyword, *fields, dump);
 }
 
 // What no single line shows.
