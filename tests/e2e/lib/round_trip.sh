@@ -1,7 +1,9 @@
 # The round trip of a recorded machine: chipsheet-dump.exe run the way chipsheet.exe was last
 # run, then chipsheet-replay on its dump, must print the same bytes with the same exit status.
 # Sourced by common.sh; the environment names both programs: CHIPSHEET_DUMP_EXE and
-# CHIPSHEET_REPLAY_EXE (a Windows build, run under Wine, or a native one).
+# CHIPSHEET_REPLAY_EXE (a Windows build, run under Wine, or a native one). When
+# CHIPSHEET_NATIVE_REPLAY names a native chipsheet-replay too, each dump is replayed on Linux
+# as well.
 
 # How chipsheet.exe was last run: its output file and status, the working directory, and
 # either "plain" with the prefix words or "path=VALUE" for a run through cmd with that path.
@@ -75,10 +77,14 @@ expect_round_trip() {
     done
     [ "$dump_status" = 0 ] && [ -s "$dump" ] ||
         fail "chipsheet-dump.exe failed with status $dump_status: $(cat "$dump.log")"
-    run_replay "$dump" "$replayed"
-    [ "$replay_status" = "$last_status" ] ||
-        fail "replay of $dump: exit status $replay_status, chipsheet.exe had $last_status: $(cat "$replayed.err")"
-    cmp -s "$replayed" "$last_out" ||
-        fail "replay of $dump differs from chipsheet.exe's report:
+    local replays=("$CHIPSHEET_REPLAY_EXE") replay
+    [ -z "${CHIPSHEET_NATIVE_REPLAY:-}" ] || replays+=("$CHIPSHEET_NATIVE_REPLAY")
+    for replay in "${replays[@]}"; do
+        CHIPSHEET_REPLAY_EXE=$replay run_replay "$dump" "$replayed"
+        [ "$replay_status" = "$last_status" ] ||
+            fail "$replay $dump: exit status $replay_status, chipsheet.exe had $last_status: $(cat "$replayed.err")"
+        cmp -s "$replayed" "$last_out" ||
+            fail "$replay $dump differs from chipsheet.exe's report:
 $(diff "$last_out" "$replayed" | head -n 20)"
+    done
 }
