@@ -34,6 +34,7 @@ for planted in reg.bat reg.exe; do
 
     cd "$plant_dir"
     run_chipsheet "$out"
+    expect_round_trip
     cd - >/dev/null
     expect_equal "$status" 0 "exit status with $planted planted"
     [ ! -e "$plant_dir/$marker" ] || fail "the planted $planted was run"
@@ -48,16 +49,19 @@ vendor=$(cpu_value VendorIdentifier)
 [ -n "$vendor" ] || fail "no VendorIdentifier in the live registry"
 cd "$system32"
 run_chipsheet "$out"
+expect_round_trip
 cd - >/dev/null
 expect_row "$out" "Vendor ID" "$vendor"
 
 # No reg on the search path, or no search path at all.
 for path in 'C:\windows' ''; do
     run_chipsheet_with_path "$out" "$path"
+    expect_round_trip
     expect_equal "$status" 0 "exit status with path '$path'"
     expect_registry_values_absent "$out"
     expect_row "$out" "Architecture" amd64
 done
 # The same way of running, with reg on the path, reads the values.
 run_chipsheet_with_path "$out" 'C:\windows\system32'
+expect_round_trip
 expect_row "$out" "Vendor ID" "$vendor"

@@ -13,6 +13,7 @@ set_cpu_value ProcessorNameString REG_SZ $'  Acme  Turbo\tX1   9000 '
 set_cpu_value Identifier REG_SZ 'Intel64 Family 6 Model 0151 Stepping 2'
 set_cpu_value '~MHz' REG_DWORD 3000 # reg prints it as 0xbb8
 run_chipsheet "$out"
+expect_round_trip
 expect_equal "$status" 0 "exit status"
 expect_equal "$(registry_rows "$out")" "$(
     row "Vendor ID" GenuineIntel
@@ -26,14 +27,17 @@ expect_equal "$(registry_rows "$out")" "$(
 # A text with a leading zero is octal; 8 is no octal digit, so the text stays as it is.
 set_cpu_value '~MHz' REG_SZ 08
 run_chipsheet "$out"
+expect_round_trip
 expect_row "$out" "CPU max MHz" 08
 set_cpu_value '~MHz' REG_SZ 010
 run_chipsheet "$out"
+expect_round_trip
 expect_row "$out" "CPU max MHz" 8
 
 delete_cpu_value Identifier
 delete_cpu_value '~MHz'
 run_chipsheet "$out"
+expect_round_trip
 expect_equal "$status" 0 "exit status"
 expect_equal "$(registry_rows "$out")" "$(
     row "Vendor ID" GenuineIntel

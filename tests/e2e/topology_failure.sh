@@ -15,6 +15,7 @@ rm "$tree/cpu/online"
 
 out=$work_dir/report.txt
 run_on_topology "$out" "$tree" 2
+expect_round_trip
 expect_equal "$status" 1 "exit status"
 # The x keeps the line end, which command substitution would drop.
 expect_equal "$(cat "$out" && printf x)" "failed to collect CPU info: Invalid function.

@@ -13,6 +13,7 @@ write_topology "$tree" 1 4 1 1 \
 
 out=$work_dir/report.txt
 run_on_topology "$out" "$tree" 4
+expect_round_trip
 expect_equal "$status" 0 "exit status"
 expect_row "$out" "CPU(s)" 4
 expect_equal "$(topology_rows "$out")" "$(

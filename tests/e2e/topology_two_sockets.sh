@@ -14,6 +14,7 @@ write_topology "$tree" 2 2 2 2 \
 
 out=$work_dir/report.txt
 run_on_topology "$out" "$tree" 8
+expect_round_trip
 expect_equal "$status" 0 "exit status"
 expect_row "$out" "CPU(s)" 8
 # 4 x 320 KiB is 1.25 MiB and 2 x 3200 KiB is 6.25 MiB: both halfway, both to the even digit.

@@ -20,6 +20,7 @@ struct ShippedProgram {
 
 constexpr ShippedProgram shippedPrograms[] = {
     {L"chipsheet.exe", L"chipsheet", L"Processor description table"},
+    {L"chipsheet-dump.exe", L"chipsheet-dump", L"Machine dump for chipsheet reports"},
 };
 
 // The tests are built in the tests folder of the build tree, the shipped programs at its top.

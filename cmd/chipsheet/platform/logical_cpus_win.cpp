@@ -2,22 +2,24 @@
 
 #include <windows.h>
 
-#include <bit>
-
 namespace chipsheet {
 
-std::int64_t logicalCPUCount() {
+processAffinity readProcessAffinity() {
     DWORD_PTR processMask = 0;
     DWORD_PTR systemMask = 0;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask) != 0) {
-        const int bits = std::popcount(static_cast<std::uint64_t>(processMask));
-        if (bits > 0) {
-            return bits;
-        }
-    }
+    const BOOL read = GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask);
+    return {read != 0, static_cast<std::uint64_t>(processMask),
+            static_cast<std::uint64_t>(systemMask)};
+}
+
+std::uint32_t numberOfProcessors() {
     SYSTEM_INFO system{};
     GetSystemInfo(&system);
     return system.dwNumberOfProcessors;
+}
+
+std::int64_t logicalCPUCount() {
+    return countLogicalCPUs(readProcessAffinity(), numberOfProcessors);
 }
 
 } // namespace chipsheet

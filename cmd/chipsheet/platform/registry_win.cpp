@@ -1,12 +1,9 @@
 #include "platform/registry_win.h"
 
-#include "description/reg_output.h"
-#include "description/white_space.h"
+#include "description/processor_registry.h"
 #include "platform/child_process_win.h"
 #include "platform/tool_search_win.h"
 #include "platform/wide_text_win.h"
-
-#include <array>
 
 namespace chipsheet {
 
@@ -14,43 +11,36 @@ namespace {
 
 constexpr const char* processorKey = "HKLM\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 
-// The values read, in this order.
-constexpr std::array<const char*, 4> processorValues = {
-    "VendorIdentifier",
-    "ProcessorNameString",
-    "Identifier",
-    "~MHz",
-};
-
 } // namespace
 
-Result<std::string> regQuery(const std::string& key, const std::string& name) {
+regRun runRegQuery(const std::string& key, const std::string& name) {
     const auto program = findTool(L"reg", windowsToolSearchSystem());
     if (!program) {
-        return std::unexpected(Error::wrap(program.error(), ""));
+        return regRun{
+            .exitStatus = std::unexpected(program.error()), .output = {}, .errorOutput = {}};
     }
     // None of the words needs quoting.
     const std::wstring commandLine = L"reg query " + toWide(key) + L" /v " + toWide(name);
     capturedRun run = runCaptured(*program, commandLine);
-    const std::string errorText(trimWhiteSpace(run.errorOutput));
-    if (!run.exitStatus) {
-        return std::unexpected(Error::wrap(run.exitStatus.error(), errorText));
+    regRun record{.output = std::move(run.output), .errorOutput = std::move(run.errorOutput)};
+    if (run.exitStatus) {
+        record.exitStatus = static_cast<std::uint32_t>(*run.exitStatus);
+    } else {
+        record.exitStatus = std::unexpected(std::move(run.exitStatus.error()));
     }
-    if (*run.exitStatus != 0) {
-        return std::unexpected(
-            Error::wrap(Error("exit status " + std::to_string(*run.exitStatus)), errorText));
-    }
-    return parseRegOutput(run.output, name);
+    return record;
+}
+
+regRun runCPURegistryQuery(const std::string& name) {
+    return runRegQuery(processorKey, name);
+}
+
+Result<std::string> regQuery(const std::string& key, const std::string& name) {
+    return interpretRegRun(runRegQuery(key, name), name);
 }
 
 registryValues queryCPURegistry() {
-    registryValues values;
-    for (const char* name : processorValues) {
-        if (auto value = regQuery(processorKey, name)) {
-            values.emplace(name, std::move(*value));
-        }
-    }
-    return values;
+    return readProcessorValues(runCPURegistryQuery);
 }
 
 } // namespace chipsheet

@@ -2,10 +2,18 @@
 
 #include "common/error.h"
 #include "description/collect.h"
+#include "description/reg_run.h"
 
 #include <string>
 
 namespace chipsheet {
+
+// Runs the system's "reg query <key> /v <name>", found by the safe search, and keeps what the
+// run left.
+regRun runRegQuery(const std::string& key, const std::string& name);
+
+// The same run for a value of processor 0's description.
+regRun runCPURegistryQuery(const std::string& name);
 
 // The text of one registry value as the system's "reg query" tool prints it, white space
 // collapsed; an error when the tool cannot be found or run, fails, or does not print it.

@@ -1,6 +1,7 @@
 #include "platform/system_message_win.h"
 
 #include "common/utf16_text.h"
+#include "description/error_code_text.h"
 
 #include <windows.h>
 
@@ -32,15 +33,19 @@ std::optional<std::u16string> formatSystemMessage(std::uint32_t code, DWORD lang
 
 } // namespace
 
-std::string systemMessage(std::uint32_t code) {
+std::optional<std::string> systemMessageText(std::uint32_t code) {
     auto text = formatSystemMessage(code, usEnglish);
     if (!text) {
         text = formatSystemMessage(code, systemPreferred);
     }
     if (!text) {
-        return "winapi error #" + std::to_string(code);
+        return std::nullopt;
     }
     return utf16ToUtf8(trimTrailingLineEnds(*text));
+}
+
+std::string systemMessage(std::uint32_t code) {
+    return errorCodeText(code, systemMessageText);
 }
 
 } // namespace chipsheet

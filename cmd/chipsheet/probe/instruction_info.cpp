@@ -5,12 +5,16 @@
 
 namespace chipsheet {
 
-void fillInstructionInfo(cpuInfo& info) {
-    detectedFeatures found = detectFlags(cpuid);
+void fillInstructionInfoFrom(const cpuidFunction& execute, cpuInfo& info) {
+    detectedFeatures found = detectFlags(execute);
     info.Flags = std::move(found.flags);
     info.Virtualization = std::move(found.virtualization);
     info.HypervisorVendor = std::move(found.hypervisorVendor);
     info.HypervisorDetected = found.hypervisorDetected;
+}
+
+void fillInstructionInfo(cpuInfo& info) {
+    fillInstructionInfoFrom(cpuid, info);
 }
 
 } // namespace chipsheet

@@ -30,6 +30,7 @@ run_chipsheet() {
     status=0
     "$@" "$CHIPSHEET_WINE_RUN" "$CHIPSHEET_WINEPREFIX" "$CHIPSHEET_EXE" >"$out" 2>"$out.err" \
         </dev/null || status=$?
+    remember_run "$out" plain "$@"
 }
 
 # One report row exactly as the program writes it.
@@ -52,3 +53,5 @@ expect_row() {
 expect_equal() {
     [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"
 }
+
+source "$(dirname "${BASH_SOURCE[0]}")/round_trip.sh"

@@ -48,6 +48,7 @@ run_chipsheet_with_path() {
     (cd "$exe_dir" &&
         "$CHIPSHEET_WINE_RUN" "$CHIPSHEET_WINEPREFIX" cmd /c "set PATH=$2&& $exe_name") \
         >"$out" 2>"$out.err" </dev/null || status=$?
+    remember_run "$out" "path=$2"
 }
 
 # The four registry rows and, when present, the clock row, as the report shows them.

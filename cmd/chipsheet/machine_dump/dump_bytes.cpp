@@ -1,0 +1,110 @@
+#include "machine_dump/dump_bytes.h"
+
+#include <charconv>
+#include <optional>
+
+namespace chipsheet {
+
+namespace {
+
+constexpr std::string_view hexDigits = "0123456789abcdef";
+
+// The byte of two hexadecimal digits, in either case; none unless both are digits.
+std::optional<unsigned char> hexPair(std::string_view text) {
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (text.size() != 2 || ec != std::errc() || end != text.data() + 2) {
+        return std::nullopt;
+    }
+    return static_cast<unsigned char>(value);
+}
+
+void appendHex(std::string& out, unsigned char byte) {
+    out += hexDigits[byte >> 4U];
+    out += hexDigits[byte & 0xFU];
+}
+
+std::string byteName(unsigned char byte) {
+    std::string name = "0x";
+    appendHex(name, byte);
+    return name;
+}
+
+} // namespace
+
+std::string escapeDumpBytes(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if ((byte > 0x20 && byte < 0x7F) || (byte == ' ' && i + 1 < bytes.size())) {
+            out += static_cast<char>(byte);
+        } else {
+            out += "\\x";
+            appendHex(out, byte);
+        }
+    }
+    return out;
+}
+
+Result<std::string> unescapeDumpBytes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte != '\\') {
+            // A trailing space is unambiguous here, so it is taken as written.
+            if (byte < 0x20 || byte > 0x7E) {
+                return std::unexpected(
+                    Error("byte " + byteName(byte) + " must be written as \\x escape"));
+            }
+            out += static_cast<char>(byte);
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+            continue;
+        }
+        if (i + 3 < text.size() && text[i + 1] == 'x') {
+            if (const auto value = hexPair(text.substr(i + 2, 2))) {
+                out += static_cast<char>(*value);
+                i += 3;
+                continue;
+            }
+        }
+        return std::unexpected(
+            Error("backslash at byte " + std::to_string(i + 1) + " starts neither \\\\ nor \\xHH"));
+    }
+    return out;
+}
+
+std::string hexDumpBytes(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        appendHex(out, static_cast<unsigned char>(c));
+    }
+    return out;
+}
+
+Result<std::string> unhexDumpBytes(std::string_view text) {
+    if (text.size() % 2 != 0) {
+        return std::unexpected(Error("odd number of hexadecimal digits"));
+    }
+    std::string out;
+    out.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const auto value = hexPair(text.substr(i, 2));
+        if (!value) {
+            return std::unexpected(Error("not a hexadecimal digit pair: '" +
+                                         escapeDumpBytes(text.substr(i, 2)) + "'"));
+        }
+        out += static_cast<char>(*value);
+    }
+    return out;
+}
+
+} // namespace chipsheet

@@ -1,0 +1,347 @@
+#include "machine_dump/dump_reader.h"
+
+#include "description/processor_registry.h"
+#include "machine_dump/dump_bytes.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace chipsheet {
+
+namespace {
+
+constexpr std::string_view firstLine = "chipsheet-dump 1";
+
+Error fieldError(std::string_view what, std::string_view field) {
+    return Error(std::string(what) + ": '" + escapeDumpBytes(field) + "'");
+}
+
+// The digits of a field as a number of the given base, with no sign; errors show the field.
+template <typename T>
+Result<T> parseNumber(std::string_view field, std::string_view digits, int base,
+                      std::string_view what) {
+    T value = 0;
+    const auto [end, ec] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (ec == std::errc::result_out_of_range) {
+        return std::unexpected(fieldError("number out of range", field));
+    }
+    if (ec != std::errc() || end != digits.data() + digits.size()) {
+        return std::unexpected(fieldError(what, field));
+    }
+    return value;
+}
+
+template <typename T> Result<T> parseDecimal(std::string_view field) {
+    return parseNumber<T>(field, field, 10, "not a decimal number");
+}
+
+template <typename T> Result<T> parseHex(std::string_view field) {
+    const std::string_view digits = field.starts_with("0x") ? field.substr(2) : std::string_view();
+    return parseNumber<T>(field, digits, 16, "not a 0x hexadecimal number");
+}
+
+Result<bool> parseResult(std::string_view field) {
+    if (field == "1") {
+        return true;
+    }
+    if (field == "0") {
+        return false;
+    }
+    return std::unexpected(fieldError("result must be 1 or 0", field));
+}
+
+Result<std::string> parseValueName(std::string_view field) {
+    for (const char* name : processorValueNames) {
+        if (field == name) {
+            return std::string(field);
+        }
+    }
+    return std::unexpected(fieldError("unknown registry value name", field));
+}
+
+// The fields of a line after its keyword: exactly `count` fields, or with `bytes` the first
+// `count` fields and then the rest of the line as the last one.
+Result<std::vector<std::string_view>> splitFields(std::string_view keyword,
+                                                  std::optional<std::string_view> rest,
+                                                  std::size_t count, bool bytes) {
+    std::vector<std::string_view> fields;
+    std::string_view text = rest.value_or(std::string_view());
+    bool more = rest.has_value();
+    while (fields.size() < count && more) {
+        const auto space = text.find(' ');
+        if (space == 0 || text.empty()) {
+            return std::unexpected(Error("empty field in '" + std::string(keyword) + "' line"));
+        }
+        fields.push_back(text.substr(0, space));
+        if (space == std::string_view::npos) {
+            more = false;
+        } else {
+            text.remove_prefix(space + 1);
+        }
+    }
+    const auto needs = [&] {
+        std::string message(1, '\'');
+        message += keyword;
+        message += "' takes " + std::to_string(count);
+        message += bytes ? " field(s) and a byte text" : " field(s)";
+        return Error(std::move(message));
+    };
+    if (fields.size() < count) {
+        return std::unexpected(needs());
+    }
+    if (bytes) {
+        fields.push_back(more ? text : std::string_view());
+    } else if (more) {
+        return std::unexpected(needs());
+    }
+    return fields;
+}
+
+template <typename T> Result<void> setOnce(std::optional<T>& slot, T value, std::string_view what) {
+    if (slot) {
+        return std::unexpected(Error("a second '" + std::string(what) + "' line"));
+    }
+    slot = std::move(value);
+    return {};
+}
+
+// The first error among the results, if any.
+template <typename... R> std::optional<Error> firstError(const R&... results) {
+    std::optional<Error> error;
+    ((error || results.has_value() ? void() : void(error = results.error())), ...);
+    return error;
+}
+
+using fieldList = std::span<const std::string_view>;
+
+Result<void> readFreeText(std::string_view keyword, fieldList f, machineDump& dump) {
+    auto text = unescapeDumpBytes(f[0]);
+    if (!text) {
+        return std::unexpected(text.error());
+    }
+    if (keyword == "machine") {
+        return setOnce(dump.machine, std::move(*text), keyword);
+    }
+    if (keyword == "topology-unavailable") {
+        return setOnce(dump.topologyUnavailable, std::move(*text), keyword);
+    }
+    (keyword == "note" ? dump.notes : dump.report).push_back(std::move(*text));
+    return {};
+}
+
+Result<void> readAffinity(std::string_view keyword, fieldList f, machineDump& dump) {
+    auto result = parseResult(f[0]);
+    auto process = parseHex<std::uint64_t>(f[1]);
+    auto system = parseHex<std::uint64_t>(f[2]);
+    if (auto error = firstError(result, process, system)) {
+        return std::unexpected(*error);
+    }
+    return setOnce(dump.affinity, processAffinity{*result, *process, *system}, keyword);
+}
+
+Result<void> readCount(std::string_view keyword, fieldList f, machineDump& dump) {
+    auto value = parseDecimal<std::uint32_t>(f[0]);
+    if (!value) {
+        return std::unexpected(value.error());
+    }
+    return setOnce(keyword == "exit" ? dump.exitStatus : dump.processors, *value, keyword);
+}
+
+Result<void> readTopologyCall(std::string_view, fieldList f, machineDump& dump) {
+    if (f[0] != "1" && f[0] != "2") {
+        return std::unexpected(fieldError("call number must be 1 or 2", f[0]));
+    }
+    auto result = parseResult(f[1]);
+    auto length = parseDecimal<std::uint32_t>(f[2]);
+    auto lastError = parseDecimal<std::uint32_t>(f[3]);
+    if (auto error = firstError(result, length, lastError)) {
+        return std::unexpected(*error);
+    }
+    return setOnce(dump.topologyCalls[f[0] == "1" ? 0 : 1],
+                   recordedTopologyCall{*result, *length, *lastError},
+                   "topology-call " + std::string(f[0]));
+}
+
+Result<void> readTopologyBytes(std::string_view, fieldList f, machineDump& dump) {
+    auto bytes = unhexDumpBytes(f[0]);
+    if (!bytes) {
+        return std::unexpected(bytes.error());
+    }
+    if (!dump.topologyBytes) {
+        dump.topologyBytes.emplace();
+    }
+    *dump.topologyBytes += *bytes;
+    return {};
+}
+
+Result<void> readMessage(std::string_view, fieldList f, machineDump& dump) {
+    auto code = parseDecimal<std::uint32_t>(f[0]);
+    auto text = unescapeDumpBytes(f[1]);
+    if (auto error = firstError(code, text)) {
+        return std::unexpected(*error);
+    }
+    if (!dump.messages.emplace(*code, std::move(*text)).second) {
+        return std::unexpected(Error("a second message for code " + std::to_string(*code)));
+    }
+    return {};
+}
+
+Result<void> readCPUID(std::string_view, fieldList f, machineDump& dump) {
+    std::array<std::uint32_t, 6> words{};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        auto word = parseHex<std::uint32_t>(f[i]);
+        if (!word) {
+            return std::unexpected(word.error());
+        }
+        words[i] = *word;
+    }
+    const cpuidWords answer{words[2], words[3], words[4], words[5]};
+    if (!dump.cpuid.emplace(std::pair{words[0], words[1]}, answer).second) {
+        return std::unexpected(Error("a second cpuid line for leaf " + std::string(f[0]) +
+                                     " subleaf " + std::string(f[1])));
+    }
+    return {};
+}
+
+// "reg NAME exit N" or "reg NAME not-run BYTES": the last two read as one byte field.
+Result<void> readRegRun(std::string_view, fieldList f, machineDump& dump) {
+    auto name = parseValueName(f[0]);
+    if (!name) {
+        return std::unexpected(name.error());
+    }
+    Result<std::uint32_t> outcome = 0U;
+    if (f[1] == "exit") {
+        outcome = parseDecimal<std::uint32_t>(f[2]);
+        if (!outcome) {
+            return std::unexpected(outcome.error());
+        }
+    } else if (f[1] == "not-run") {
+        auto why = unescapeDumpBytes(f[2]);
+        if (!why) {
+            return std::unexpected(why.error());
+        }
+        outcome = std::unexpected(Error(std::move(*why)));
+    } else {
+        return std::unexpected(fieldError("expected 'exit' or 'not-run'", f[1]));
+    }
+    return setOnce(dump.reg[*name].outcome, std::move(outcome), "reg " + *name);
+}
+
+Result<void> readRegStream(std::string_view keyword, fieldList f, machineDump& dump) {
+    auto name = parseValueName(f[0]);
+    auto bytes = unescapeDumpBytes(f[1]);
+    if (auto error = firstError(name, bytes)) {
+        return std::unexpected(*error);
+    }
+    auto& run = dump.reg[*name];
+    (keyword == "reg-stdout" ? run.output : run.errorOutput) += *bytes;
+    return {};
+}
+
+// Each keyword with its fields: how many come before the byte field that ends the line, if
+// it has one, and what reads them into the dump.
+struct lineKind {
+    std::string_view keyword;
+    std::size_t fields;
+    bool bytes;
+    Result<void> (*read)(std::string_view keyword, fieldList fields, machineDump& dump);
+};
+
+constexpr std::array<lineKind, 14> lineKinds = {{
+    {"machine", 0, true, readFreeText},
+    {"note", 0, true, readFreeText},
+    {"affinity", 3, false, readAffinity},
+    {"processors", 1, false, readCount},
+    {"topology-unavailable", 0, true, readFreeText},
+    {"topology-call", 4, false, readTopologyCall},
+    {"topology-bytes", 1, false, readTopologyBytes},
+    {"message", 1, true, readMessage},
+    {"cpuid", 6, false, readCPUID},
+    {"reg", 2, true, readRegRun},
+    {"reg-stdout", 1, true, readRegStream},
+    {"reg-stderr", 1, true, readRegStream},
+    {"report", 0, true, readFreeText},
+    {"exit", 1, false, readCount},
+}};
+
+// Reads one line that is neither empty nor a comment into the dump.
+Result<void> readLine(std::string_view line, machineDump& dump) {
+    const auto space = line.find(' ');
+    const std::string_view keyword = line.substr(0, space);
+    const auto kind = std::find_if(lineKinds.begin(), lineKinds.end(),
+                                   [keyword](const lineKind& k) { return k.keyword == keyword; });
+    if (kind == lineKinds.end()) {
+        return std::unexpected(fieldError("unknown keyword", keyword));
+    }
+    std::optional<std::string_view> rest;
+    if (space != std::string_view::npos) {
+        rest = line.substr(space + 1);
+    }
+    auto fields = splitFields(keyword, rest, kind->fields, kind->bytes);
+    if (!fields) {
+        return std::unexpected(fields.error());
+    }
+    return kind->read(keyword, *fields, dump);
+}
+
+// What no single line shows.
+Result<void> checkWhole(const machineDump& dump) {
+    if (dump.topologyUnavailable && (dump.topologyCalls[0] || dump.topologyCalls[1])) {
+        return std::unexpected(
+            Error("dump: topology-unavailable and topology-call lines together"));
+    }
+    if (dump.topologyBytes && dump.topologyCalls[0] &&
+        dump.topologyBytes->size() != dump.topologyCalls[0]->length) {
+        return std::unexpected(Error("dump: topology-bytes hold " +
+                                     std::to_string(dump.topologyBytes->size()) +
+                                     " bytes, topology-call 1 gave the length " +
+                                     std::to_string(dump.topologyCalls[0]->length)));
+    }
+    return {};
+}
+
+} // namespace
+
+Result<machineDump> readDump(std::string_view text) {
+    machineDump dump;
+    std::size_t number = 0;
+    while (!text.empty()) {
+        ++number;
+        const auto end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        const auto lineError = [number](const Error& error) {
+            return std::unexpected(
+                Error("dump line " + std::to_string(number) + ": " + error.message));
+        };
+        if (number == 1) {
+            if (line != firstLine) {
+                return lineError(Error("the first line must be 'chipsheet-dump 1'"));
+            }
+            continue;
+        }
+        if (line.empty() || line.starts_with('#')) {
+            continue;
+        }
+        if (auto read = readLine(line, dump); !read) {
+            return lineError(read.error());
+        }
+    }
+    if (number == 0) {
+        return std::unexpected(Error("dump line 1: the first line must be 'chipsheet-dump 1'"));
+    }
+    if (auto whole = checkWhole(dump); !whole) {
+        return std::unexpected(whole.error());
+    }
+    return dump;
+}
+
+} // namespace chipsheet

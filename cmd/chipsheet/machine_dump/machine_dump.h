@@ -1,0 +1,54 @@
+#pragma once
+
+#include "common/error.h"
+#include "description/logical_cpu_count.h"
+#include "probe/cpuid_amd64.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace chipsheet {
+
+// One call of the topology query: what it returned, its length variable after the call and
+// the last-error code read right after it.
+struct recordedTopologyCall {
+    bool succeeded = false;
+    std::uint32_t length = 0;
+    std::uint32_t lastError = 0;
+
+    bool operator==(const recordedTopologyCall&) const = default;
+};
+
+// One reg run: its exit status or why nothing ran (none when the dump has no line for the
+// run), and what each stream gave.
+struct recordedRegRun {
+    std::optional<Result<std::uint32_t>> outcome;
+    std::string output;
+    std::string errorOutput;
+};
+
+// Everything one report is computed from, as one machine gave it, and for a test case the
+// report expected from it.
+struct machineDump {
+    std::optional<std::string> machine;
+    std::vector<std::string> notes;
+    std::optional<processAffinity> affinity;
+    std::optional<std::uint32_t> processors;
+    // The failure text when the topology query could not be reached.
+    std::optional<std::string> topologyUnavailable;
+    std::array<std::optional<recordedTopologyCall>, 2> topologyCalls;
+    // The buffer the second call left; none when the dump holds no topology-bytes.
+    std::optional<std::string> topologyBytes;
+    std::map<std::uint32_t, std::string> messages;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, cpuidWords> cpuid;
+    std::map<std::string, recordedRegRun> reg;
+    std::vector<std::string> report;
+    std::optional<std::uint32_t> exitStatus;
+};
+
+} // namespace chipsheet

@@ -1,0 +1,149 @@
+#include "machine_dump/replay.h"
+
+#include "description/logical_cpu_count.h"
+#include "description/processor_registry.h"
+#include "description/topology_calls.h"
+#include "machine_dump/dump_bytes.h"
+#include "probe/instruction_info.h"
+#include "report/report.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace chipsheet {
+
+namespace {
+
+// Answers the topology logic's calls in turn from the recorded ones; a call the dump does not
+// hold is kept as the dump's fault.
+topologyCall recordedTopologyCalls(const machineDump& dump, std::optional<Error>& fault) {
+    return [&dump, &fault, made = std::size_t{0}](std::uint8_t* buffer,
+                                                  std::uint32_t& length) mutable {
+        const std::size_t index = made++;
+        if (index >= dump.topologyCalls.size() || !dump.topologyCalls[index]) {
+            if (!fault) {
+                fault = Error("dump: the program makes topology call " + std::to_string(index + 1) +
+                              ", which the dump does not hold");
+            }
+            return topologyCallResult{false, 0};
+        }
+        const recordedTopologyCall& call = *dump.topologyCalls[index];
+        // The program sizes its buffer by this length before it makes the second call, so
+        // the length must be backed by recorded bytes rather than taken on trust.
+        if (index == 0 && !call.succeeded && call.length != 0 && !dump.topologyBytes) {
+            if (!fault) {
+                fault = Error("dump: topology-call 1 gives the length " +
+                              std::to_string(call.length) + ", and there are no topology-bytes");
+            }
+            length = 0;
+            return topologyCallResult{false, call.lastError};
+        }
+        if (buffer != nullptr && dump.topologyBytes) {
+            std::memcpy(buffer, dump.topologyBytes->data(),
+                        std::min<std::size_t>(length, dump.topologyBytes->size()));
+        }
+        length = call.length;
+        return topologyCallResult{call.succeeded, call.lastError};
+    };
+}
+
+regRun recordedRegRunOf(const machineDump& dump, const std::string& name) {
+    const auto it = dump.reg.find(name);
+    if (it == dump.reg.end() || !it->second.outcome) {
+        return regRun{.exitStatus = std::unexpected(Error("no run recorded")),
+                      .output = {},
+                      .errorOutput = {}};
+    }
+    return regRun{.exitStatus = *it->second.outcome,
+                  .output = it->second.output,
+                  .errorOutput = it->second.errorOutput};
+}
+
+std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return lines;
+}
+
+std::string quoted(std::string_view line) {
+    std::string text(1, '"');
+    text += escapeDumpBytes(line);
+    text += '"';
+    return text;
+}
+
+} // namespace
+
+Result<replayResult> replayDump(const machineDump& dump) {
+    std::optional<Error> fault;
+    const cpuSources sources{
+        .logicalCPUCount =
+            [&dump] {
+                return countLogicalCPUs(dump.affinity.value_or(processAffinity{}),
+                                        [&dump] { return dump.processors.value_or(0); });
+            },
+        .fillTopology = [&dump, &fault](cpuInfo& info) -> Result<void> {
+            if (dump.topologyUnavailable) {
+                return std::unexpected(Error(*dump.topologyUnavailable));
+            }
+            const messageLookup message = [&dump](std::uint32_t code) {
+                const auto it = dump.messages.find(code);
+                return it == dump.messages.end() ? std::optional<std::string>()
+                                                 : std::optional<std::string>(it->second);
+            };
+            return fillTopologyFromCalls(recordedTopologyCalls(dump, fault), message, info);
+        },
+        .queryCPURegistry =
+            [&dump] {
+                return readProcessorValues(
+                    [&dump](const std::string& name) { return recordedRegRunOf(dump, name); });
+            },
+        .fillInstructionInfo =
+            [&dump](cpuInfo& info) {
+                fillInstructionInfoFrom(
+                    [&dump](std::uint32_t leaf, std::uint32_t subleaf) {
+                        const auto it = dump.cpuid.find({leaf, subleaf});
+                        return it == dump.cpuid.end() ? cpuidWords{} : it->second;
+                    },
+                    info);
+            },
+    };
+    replayResult result;
+    result.exitStatus =
+        runReport(sources, [&result](std::string_view piece) { result.output.append(piece); });
+    if (fault) {
+        return std::unexpected(std::move(*fault));
+    }
+    return result;
+}
+
+std::optional<std::string> firstDifference(const machineDump& dump, const replayResult& got) {
+    const std::vector<std::string_view> lines = linesOf(got.output);
+    const std::size_t count = std::max(lines.size(), dump.report.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string expected =
+            i < dump.report.size() ? quoted(dump.report[i]) : std::string("end of report");
+        const std::string actual =
+            i < lines.size() ? quoted(lines[i]) : std::string("end of output");
+        if (expected != actual) {
+            return "report line " + std::to_string(i + 1) + ": expected " + expected + ", got " +
+                   actual;
+        }
+    }
+    if (!got.output.empty() && !got.output.ends_with('\n')) {
+        return "report line " + std::to_string(lines.size()) + ": got no line feed after it";
+    }
+    const std::uint32_t expectedStatus = dump.exitStatus.value_or(0);
+    if (static_cast<std::int64_t>(expectedStatus) != got.exitStatus) {
+        return "exit status: expected " + std::to_string(expectedStatus) + ", got " +
+               std::to_string(got.exitStatus);
+    }
+    return std::nullopt;
+}
+
+} // namespace chipsheet

@@ -1,0 +1,121 @@
+#include "machine_dump/dump_reader.h"
+#include "machine_dump/dump_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace chipsheet {
+namespace {
+
+using namespace std::string_literals;
+
+TEST(DumpReader, ReadsEveryKindOfLine) {
+    const std::string text = "chipsheet-dump 1\r\n"
+                             "# a comment\n"
+                             "\n"
+                             "machine Some machine\\x20\n"
+                             "note one\n"
+                             "note\n"
+                             "affinity 1 0xFFF 0x0fff\n"
+                             "processors 12\n"
+                             "topology-call 1 0 4 122\n"
+                             "topology-call 2 1 4 0\n"
+                             "topology-bytes 0300\n"
+                             "topology-bytes 00ff\n"
+                             "message 122 The data area is too small.\n"
+                             "cpuid 0x80000001 0x0 0x1 0x2 0x3 0xFFFFFFFF\n"
+                             "reg ~MHz exit 0\n"
+                             "reg-stdout ~MHz a\\x0d\\x0a\n"
+                             "reg-stdout ~MHz b\n"
+                             "reg-stderr Identifier oops\n"
+                             "reg Identifier not-run no tool: C:\\\\x\n"
+                             "report CPU(s):              12\n"
+                             "report \n"
+                             "exit 1";
+    auto dump = readDump(text);
+    ASSERT_TRUE(dump) << dump.error().message;
+    EXPECT_EQ(dump->machine, "Some machine ");
+    EXPECT_EQ(dump->notes, (std::vector<std::string>{"one", ""}));
+    EXPECT_EQ(dump->affinity, (processAffinity{true, 0xfff, 0xfff}));
+    EXPECT_EQ(dump->processors, 12U);
+    EXPECT_EQ(dump->topologyCalls[0], (recordedTopologyCall{false, 4, 122}));
+    EXPECT_EQ(dump->topologyCalls[1], (recordedTopologyCall{true, 4, 0}));
+    EXPECT_EQ(dump->topologyBytes, "\x03\x00\x00\xff"s);
+    EXPECT_EQ(dump->messages.at(122), "The data area is too small.");
+    EXPECT_EQ(dump->cpuid.at({0x80000001, 0}), (cpuidWords{1, 2, 3, 0xffffffff}));
+    EXPECT_EQ(dump->reg.at("~MHz").outcome->value(), 0U);
+    EXPECT_EQ(dump->reg.at("~MHz").output, "a\r\nb");
+    EXPECT_EQ(dump->reg.at("Identifier").outcome->error().message, "no tool: C:\\x");
+    EXPECT_EQ(dump->reg.at("Identifier").errorOutput, "oops");
+    EXPECT_EQ(dump->report, (std::vector<std::string>{"CPU(s):              12", ""}));
+    EXPECT_EQ(dump->exitStatus, 1U);
+
+    // The writer's text reads back to the same dump, and writing that gives the same text.
+    const std::string written = writeDump(*dump);
+    auto again = readDump(written);
+    ASSERT_TRUE(again) << again.error().message;
+    EXPECT_EQ(writeDump(*again), written);
+    EXPECT_EQ(again->topologyBytes, dump->topologyBytes);
+    EXPECT_EQ(again->reg.at("~MHz").output, "a\r\nb");
+    EXPECT_EQ(again->machine, "Some machine ");
+    EXPECT_EQ(again->report, dump->report);
+}
+
+TEST(DumpReader, ErrorsNameTheLine) {
+    const std::string head = "chipsheet-dump 1\n# comment\n";
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"", "dump line 1: the first line must be 'chipsheet-dump 1'"},
+        {"chipsheet-dump 2\n", "dump line 1: the first line must be 'chipsheet-dump 1'"},
+        {"\nchipsheet-dump 1\n", "dump line 1: the first line must be 'chipsheet-dump 1'"},
+        {head + "processor 4\n", "dump line 3: unknown keyword: 'processor'"},
+        {head + "\nprocessors 4 5\n", "dump line 4: 'processors' takes 1 field(s)"},
+        {head + "processors\n", "dump line 3: 'processors' takes 1 field(s)"},
+        {head + "processors -4\n", "dump line 3: not a decimal number: '-4'"},
+        {head + "processors 4294967296\n", "dump line 3: number out of range: '4294967296'"},
+        {head + "processors 4\nprocessors 4\n", "dump line 4: a second 'processors' line"},
+        {head + "affinity 2 0x1 0x1\n", "dump line 3: result must be 1 or 0: '2'"},
+        {head + "affinity 1 1 0x1\n", "dump line 3: not a 0x hexadecimal number: '1'"},
+        {head + "affinity 1 0x 0x1\n", "dump line 3: not a 0x hexadecimal number: '0x'"},
+        {head + "affinity 1  0x1 0x1\n", "dump line 3: empty field in 'affinity' line"},
+        {head + "affinity 1 0x1 0x1 \n", "dump line 3: 'affinity' takes 3 field(s)"},
+        {head + "affinity 1 0x10000000000000000 0x1\n",
+         "dump line 3: number out of range: '0x10000000000000000'"},
+        {head + "topology-call 3 0 1 2\n", "dump line 3: call number must be 1 or 2: '3'"},
+        {head + "topology-call 1 0 1 2\ntopology-call 1 0 1 2\n",
+         "dump line 4: a second 'topology-call 1' line"},
+        {head + "topology-bytes 0g\n", "dump line 3: not a hexadecimal digit pair: '0g'"},
+        {head + "message\n", "dump line 3: 'message' takes 1 field(s) and a byte text"},
+        {head + "processors \n", "dump line 3: empty field in 'processors' line"},
+        {head + "message 5 a\nmessage 5 b\n", "dump line 4: a second message for code 5"},
+        {head + "cpuid 0x0 0x0 0x1 0x2 0x3\n", "dump line 3: 'cpuid' takes 6 field(s)"},
+        {head + "cpuid 0x0 0x0 0x1 0x2 0x3 0x100000000\n",
+         "dump line 3: number out of range: '0x100000000'"},
+        {head + "cpuid 0x1 0x0 0x0 0x0 0x0 0x0\ncpuid 0x1 0x0 0x0 0x0 0x0 0x0\n",
+         "dump line 4: a second cpuid line for leaf 0x1 subleaf 0x0"},
+        {head + "reg ~mhz exit 0\n", "dump line 3: unknown registry value name: '~mhz'"},
+        {head + "reg ~MHz ran 0\n", "dump line 3: expected 'exit' or 'not-run': 'ran'"},
+        {head + "reg ~MHz exit 0\nreg ~MHz exit 1\n", "dump line 4: a second 'reg ~MHz' line"},
+        {head + "reg-stdout Vendor x\n", "dump line 3: unknown registry value name: 'Vendor'"},
+        {head + "note tab\there\n", "dump line 3: byte 0x09 must be written as \\x escape"},
+        {head + "report a\\b\n", "dump line 3: backslash at byte 2 starts neither \\\\ nor \\xHH"},
+        {head + "exit 1\r\nexit 1\n", "dump line 4: a second 'exit' line"},
+        {head + "topology-unavailable gone\ntopology-call 1 0 0 1\n",
+         "dump: topology-unavailable and topology-call lines together"},
+        {head + "topology-call 1 0 3 122\ntopology-bytes 0000\n",
+         "dump: topology-bytes hold 2 bytes, topology-call 1 gave the length 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto dump = readDump(c.text);
+        ASSERT_FALSE(dump);
+        EXPECT_EQ(dump.error().message, c.error);
+    }
+}
+
+} // namespace
+} // namespace chipsheet
