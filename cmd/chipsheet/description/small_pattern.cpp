@@ -66,7 +66,7 @@ std::optional<Pattern> compile(std::string_view text) {
             bytes = bytesOf("0123456789");
         } else if (escaped != '\0' && punctuation.find(escaped) != std::string_view::npos) {
             bytes.set(static_cast<unsigned char>(escaped));
-        } else if (c != '\\' && static_cast<unsigned char>(c) < 0x80 &&
+        } else if (static_cast<unsigned char>(c) < 0x80 &&
                    operators.find(c) == std::string_view::npos) {
             bytes.set(static_cast<unsigned char>(c));
         } else {
