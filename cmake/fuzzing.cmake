@@ -8,22 +8,8 @@ add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-re
                     -fno-omit-frame-pointer)
 add_link_options(-fsanitize=address,undefined)
 
-# libstdc++ 12 offers std::expected only when the compiler announces concepts of level 202002.
-# Clang 16 implements what that level adds for it (conditionally trivial special members) but
-# still announces 201907, so the header is unlocked by hand when that is the only obstacle.
-include(CheckCXXSourceCompiles)
-set(CMAKE_REQUIRED_FLAGS -std=c++2b)
-set(expected_probe "#include <expected>
-#include <string>
-int main() { std::expected<std::string, int> e{\"x\"}; auto f = e; return f->size() == 1 ? 0 : 1; }")
-check_cxx_source_compiles("${expected_probe}" CHIPSHEET_HAVE_EXPECTED)
-if(NOT CHIPSHEET_HAVE_EXPECTED)
-    set(CMAKE_REQUIRED_DEFINITIONS -D__cpp_concepts=202002L -Wno-macro-redefined)
-    check_cxx_source_compiles("${expected_probe}" CHIPSHEET_HAVE_EXPECTED_UNLOCKED)
-    unset(CMAKE_REQUIRED_DEFINITIONS)
-    if(NOT CHIPSHEET_HAVE_EXPECTED_UNLOCKED)
-        message(FATAL_ERROR "${CMAKE_CXX_COMPILER} cannot compile std::expected; use clang 16")
-    endif()
-    add_compile_options(-D__cpp_concepts=202002L -Wno-macro-redefined)
+# libstdc++ 12 offers std::expected only when the compiler announces concepts of level 202002,
+# which clang does from version 19 on (clang 16 announced 201907 whatever -std said).
+if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 19)
+    message(FATAL_ERROR "CHIPSHEET_FUZZ needs clang 19 or newer for std::expected")
 endif()
-unset(CMAKE_REQUIRED_FLAGS)

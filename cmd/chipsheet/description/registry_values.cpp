@@ -17,15 +17,7 @@ identifierParts parseIdentifier(const std::string& text) {
 }
 
 std::string extractRegex(const std::string& text, const std::string& pattern) {
-    const auto compiled = smallPattern::compile(pattern);
-    if (!compiled) {
-        return {};
-    }
-    const auto match = compiled->find(text);
-    if (!match || !match->group) {
-        return {};
-    }
-    return std::string(*match->group);
+    return std::string(findGroup(text, pattern));
 }
 
 std::string normalizeMHz(const std::string& text) {

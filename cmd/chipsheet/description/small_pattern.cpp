@@ -1,14 +1,28 @@
 #include "description/small_pattern.h"
 
-#include <string>
+#include <bitset>
+#include <cstddef>
+#include <optional>
+#include <vector>
 
 namespace chipsheet {
 
 namespace {
 
-constexpr std::size_t unset = static_cast<std::size_t>(-1);
+// One step of a pattern: the bytes it takes, and whether "+" lets it take a run of them.
+struct Atom {
+    std::bitset<256> bytes;
+    bool repeated = false;
+};
 
-std::bitset<256> byteSetOf(std::string_view members) {
+struct Pattern {
+    std::vector<Atom> atoms;
+    // The group spans atoms [groupBegin, groupEnd).
+    std::size_t groupBegin = 0;
+    std::size_t groupEnd = 0;
+};
+
+std::bitset<256> bytesOf(std::string_view members) {
     std::bitset<256> set;
     for (unsigned char c : members) {
         set.set(c);
@@ -16,176 +30,125 @@ std::bitset<256> byteSetOf(std::string_view members) {
     return set;
 }
 
-bool isASCIIPunctuation(unsigned char c) {
-    return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-           (c >= 0x7B && c <= 0x7E);
-}
-
-// Operators this engine does not implement; treating them as literals would silently match
-// something other than what the pattern says.
-bool isUnsupportedOperator(unsigned char c) {
-    return std::string_view("*?{}[]|^$.").find(static_cast<char>(c)) != std::string_view::npos;
+std::optional<Pattern> compile(std::string_view text) {
+    constexpr std::string_view punctuation = R"(!"#$%&'()*+,-./:;<=>?@[\]^_`{|}~)";
+    // Operators, and those of other dialects, that are not literals here: taking one as a
+    // literal would silently match something other than what the pattern says.
+    constexpr std::string_view operators = R"(()+\*?{}[]|^$.)";
+    Pattern pattern;
+    bool opened = false;
+    bool closed = false;
+    bool repeatable = false; // right after an atom that has no "+" yet
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(' && !opened) {
+            opened = true;
+            pattern.groupBegin = pattern.atoms.size();
+            repeatable = false;
+            continue;
+        }
+        if (c == ')' && opened && !closed) {
+            closed = true;
+            pattern.groupEnd = pattern.atoms.size();
+            repeatable = false;
+            continue;
+        }
+        if (c == '+' && repeatable) {
+            pattern.atoms.back().repeated = true;
+            repeatable = false;
+            continue;
+        }
+        std::bitset<256> bytes;
+        const char escaped = c == '\\' && i + 1 < text.size() ? text[++i] : '\0';
+        if (escaped == 's') {
+            bytes = bytesOf("\t\n\f\r ");
+        } else if (escaped == 'd') {
+            bytes = bytesOf("0123456789");
+        } else if (escaped != '\0' && punctuation.find(escaped) != std::string_view::npos) {
+            bytes.set(static_cast<unsigned char>(escaped));
+        } else if (static_cast<unsigned char>(c) < 0x80 &&
+                   operators.find(c) == std::string_view::npos) {
+            bytes.set(static_cast<unsigned char>(c));
+        } else {
+            return std::nullopt;
+        }
+        pattern.atoms.push_back({bytes});
+        repeatable = true;
+    }
+    if (!closed || pattern.groupEnd == pattern.groupBegin) {
+        return std::nullopt;
+    }
+    return pattern;
 }
 
 } // namespace
 
-std::optional<smallPattern> smallPattern::compile(std::string_view pattern) {
-    using op = instruction::op;
-    smallPattern compiled;
-    auto& program = compiled.program_;
-    program.push_back(instruction::makeSave(0));
-
-    bool groupOpen = false;
-    // The byte set that a following "+" repeats; none right after "(", ")" or "+".
-    std::size_t lastAtom = unset;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        const auto c = static_cast<unsigned char>(pattern[i]);
-        if (c == '(') {
-            if (compiled.hasGroup_) {
-                return std::nullopt;
-            }
-            compiled.hasGroup_ = true;
-            groupOpen = true;
-            program.push_back(instruction::makeSave(2));
-            lastAtom = unset;
-            continue;
-        }
-        if (c == ')') {
-            if (!groupOpen) {
-                return std::nullopt;
-            }
-            groupOpen = false;
-            program.push_back(instruction::makeSave(3));
-            lastAtom = unset;
-            continue;
-        }
-        if (c == '+') {
-            if (lastAtom == unset) {
-                return std::nullopt;
-            }
-            program.push_back(instruction::makeSplit(lastAtom));
-            lastAtom = unset;
-            continue;
-        }
-        if (c >= 0x80 || isUnsupportedOperator(c)) {
-            return std::nullopt;
-        }
-
-        std::bitset<256> bytes;
-        if (c == '\\') {
-            if (++i == pattern.size()) {
-                return std::nullopt;
-            }
-            const auto escaped = static_cast<unsigned char>(pattern[i]);
-            if (escaped == 's') {
-                bytes = byteSetOf("\t\n\f\r ");
-            } else if (escaped == 'd') {
-                bytes = byteSetOf("0123456789");
-            } else if (isASCIIPunctuation(escaped)) {
-                bytes.set(escaped);
-            } else {
-                return std::nullopt;
-            }
-        } else {
-            bytes.set(c);
-        }
-        lastAtom = program.size();
-        program.push_back(instruction::makeByteSet(bytes));
+// A Pike machine over the atoms: all candidate matches advance over the text together, in
+// priority order (an earlier start first, then one more byte for a "+" before moving on), and at
+// most one per atom survives at each position, the first. The first to reach the end of the
+// pattern is the match a backtracking search would find.
+std::string_view findGroup(std::string_view text, std::string_view patternText) {
+    const auto pattern = compile(patternText);
+    if (!pattern) {
+        return {};
     }
-    if (groupOpen) {
-        return std::nullopt;
-    }
-    program.push_back(instruction::makeSave(1));
-    program.push_back(instruction::makeMatch());
-
-    // Saves lead to the first byte set unless the pattern can match empty text.
-    for (const instruction& in : program) {
-        if (in.kind == op::byteSet) {
-            compiled.firstBytes_ = in.bytes;
-            break;
+    const std::vector<Atom>& atoms = pattern->atoms;
+    // Waits to take the next byte with atoms[atom]; has matched when atom is atoms.size().
+    struct Thread {
+        std::size_t atom = 0;
+        std::size_t groupBegin = 0;
+        std::size_t groupEnd = 0;
+    };
+    const auto moveTo = [&](Thread t, std::size_t atom, std::size_t pos) {
+        t.atom = atom;
+        t.groupBegin = atom == pattern->groupBegin ? pos : t.groupBegin;
+        t.groupEnd = atom == pattern->groupEnd ? pos : t.groupEnd;
+        return t;
+    };
+    // The position for which a thread at each atom was last queued: the list of one position
+    // never holds two, and nothing needs clearing between positions.
+    std::vector<std::size_t> queuedAt(atoms.size() + 1, std::string_view::npos);
+    const auto queue = [&](std::vector<Thread>& list, const Thread& t, std::size_t pos) {
+        if (queuedAt[t.atom] != pos) {
+            queuedAt[t.atom] = pos;
+            list.push_back(t);
         }
-        if (in.kind != op::save) {
-            break;
-        }
-    }
-    return compiled;
-}
+    };
+    const auto takes = [&](const Atom& a, std::size_t pos) {
+        return pos < text.size() && a.bytes[static_cast<unsigned char>(text[pos])];
+    };
 
-// Follows the jumps and saves from pc and queues the instructions that consume a byte or match,
-// in priority order. The chain of jumps is bounded by the pattern: a split always targets a
-// byte set, and at most four saves exist.
-void smallPattern::addThread(threadList& list, std::size_t pc, slots captures,
-                             std::size_t pos) const {
-    if (list.queuedAt[pc] == pos) {
-        return;
-    }
-    list.queuedAt[pc] = pos;
-    const instruction& in = program_[pc];
-    switch (in.kind) {
-    case instruction::op::split:
-        addThread(list, in.target, captures, pos);
-        addThread(list, pc + 1, captures, pos);
-        break;
-    case instruction::op::save:
-        captures[in.slot] = pos;
-        addThread(list, pc + 1, captures, pos);
-        break;
-    case instruction::op::byteSet:
-    case instruction::op::match:
-        list.threads.push_back({pc, captures});
-        break;
-    }
-}
-
-// A Pike machine: all threads advance over the text together, ordered by priority, so the
-// first thread to match among the survivors is the leftmost-first, greedy match.
-std::optional<patternMatch> smallPattern::find(std::string_view text) const {
-    threadList current{{}, std::vector<std::size_t>(program_.size(), unset)};
-    threadList next{{}, std::vector<std::size_t>(program_.size(), unset)};
-    std::optional<slots> found;
-    const slots none{unset, unset, unset, unset};
-
-    for (std::size_t pos = 0;; ++pos) {
+    std::vector<Thread> current;
+    std::vector<Thread> next;
+    std::optional<Thread> found;
+    for (std::size_t pos = 0; pos <= text.size(); ++pos) {
         if (!found) {
-            // With no thread running, go straight to the next byte that can start a match.
-            if (current.threads.empty() && firstBytes_) {
-                while (pos < text.size() &&
-                       !(*firstBytes_)[static_cast<unsigned char>(text[pos])]) {
-                    ++pos;
+            // With nothing under way, go straight to the next byte that can start a match.
+            while (current.empty() && pos < text.size() && !takes(atoms[0], pos)) {
+                ++pos;
+            }
+            queue(current, moveTo({}, 0, pos), pos);
+        }
+        for (const Thread& t : current) {
+            if (t.atom == atoms.size()) {
+                found = t;
+                break; // the threads after this one rank lower
+            }
+            if (takes(atoms[t.atom], pos)) {
+                if (atoms[t.atom].repeated) {
+                    queue(next, t, pos + 1);
                 }
-            }
-            // A later start has a lower priority than every thread already running.
-            addThread(current, 0, none, pos);
-        }
-        if (current.threads.empty()) {
-            break;
-        }
-        for (const thread& t : current.threads) {
-            const instruction& in = program_[t.pc];
-            if (in.kind == instruction::op::match) {
-                found = t.captures;
-                break; // threads after this one have lower priority
-            }
-            if (pos < text.size() && in.bytes[static_cast<unsigned char>(text[pos])]) {
-                addThread(next, t.pc + 1, t.captures, pos + 1);
+                queue(next, moveTo(t, t.atom + 1, pos + 1), pos + 1);
             }
         }
         std::swap(current, next);
-        next.threads.clear();
-        if (pos >= text.size()) {
+        next.clear();
+        if (current.empty() && found) {
             break;
         }
     }
-
-    if (!found) {
-        return std::nullopt;
-    }
-    const slots& s = *found;
-    patternMatch match{.whole = text.substr(s[0], s[1] - s[0]), .group = std::nullopt};
-    if (hasGroup_) {
-        match.group = text.substr(s[2], s[3] - s[2]);
-    }
-    return match;
+    return found ? text.substr(found->groupBegin, found->groupEnd - found->groupBegin)
+                 : std::string_view();
 }
 
 } // namespace chipsheet
