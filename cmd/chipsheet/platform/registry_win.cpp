@@ -1,10 +1,13 @@
 #include "platform/registry_win.h"
 
 #include "description/reg_output.h"
+#include "description/tool_launch.h"
 #include "description/white_space.h"
 #include "platform/child_process_win.h"
 #include "platform/tool_search_win.h"
 #include "platform/wide_text_win.h"
+
+#include <windows.h>
 
 #include <array>
 
@@ -22,6 +25,14 @@ constexpr std::array<const char*, 4> processorValues = {
     "~MHz",
 };
 
+// The system directory, from which the command interpreter is taken; empty when unknown.
+std::wstring systemDirectory() {
+    std::array<wchar_t, MAX_PATH + 1> buffer{};
+    const UINT length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+    return length == 0 || length >= buffer.size() ? std::wstring()
+                                                  : std::wstring(buffer.data(), length);
+}
+
 } // namespace
 
 Result<std::string> regQuery(const std::string& key, const std::string& name) {
@@ -29,9 +40,12 @@ Result<std::string> regQuery(const std::string& key, const std::string& name) {
     if (!program) {
         return std::unexpected(Error::wrap(program.error(), ""));
     }
-    // None of the words needs quoting.
-    const std::wstring commandLine = L"reg query " + toWide(key) + L" /v " + toWide(name);
-    capturedRun run = runCaptured(*program, commandLine);
+    const std::array<std::wstring, 4> arguments = {L"query", toWide(key), L"/v", toWide(name)};
+    const auto launch = toolLaunchFor(*program, systemDirectory(), arguments);
+    if (!launch) {
+        return std::unexpected(Error::wrap(launch.error(), ""));
+    }
+    capturedRun run = runCaptured(launch->program, launch->commandLine);
     const std::string errorText(trimWhiteSpace(run.errorOutput));
     if (!run.exitStatus) {
         return std::unexpected(Error::wrap(run.exitStatus.error(), errorText));
