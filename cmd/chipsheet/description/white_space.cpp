@@ -120,21 +120,28 @@ std::size_t contentEnd(std::string_view line) {
 
 } // namespace
 
+fieldReader::fieldReader(std::string_view line) : line_(line), unicode_(hasHighByte(line)) {}
+
+std::optional<std::string_view> fieldReader::next() {
+    std::size_t width = 0;
+    while (pos_ < line_.size() && (width = whiteSpaceAt(line_, pos_, unicode_)) != 0) {
+        pos_ += width;
+    }
+    if (pos_ == line_.size()) {
+        return std::nullopt;
+    }
+    const std::size_t start = pos_;
+    while (pos_ < line_.size() && whiteSpaceAt(line_, pos_, unicode_) == 0) {
+        ++pos_;
+    }
+    return line_.substr(start, pos_ - start);
+}
+
 std::vector<std::string_view> splitFields(std::string_view line) {
-    const bool unicode = hasHighByte(line);
     std::vector<std::string_view> fields;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        std::size_t width = whiteSpaceAt(line, pos, unicode);
-        if (width != 0) {
-            pos += width;
-            continue;
-        }
-        const std::size_t start = pos;
-        while (pos < line.size() && (width = whiteSpaceAt(line, pos, unicode)) == 0) {
-            ++pos;
-        }
-        fields.push_back(line.substr(start, pos - start));
+    fieldReader reader(line);
+    while (const auto field = reader.next()) {
+        fields.push_back(*field);
     }
     return fields;
 }
