@@ -48,6 +48,11 @@ std::string divideLabel(std::int64_t a, std::int64_t b) {
     if (a == 0 || b == 0) {
         return "unknown";
     }
+    if (b == -1) {
+        // The one quotient that does not fit: INT64_MIN / -1 is 2^63, and both the division
+        // and the remainder would overflow.
+        return a == INT64_MIN ? "9223372036854775808" : std::to_string(-a);
+    }
     if (a % b != 0) {
         return "mixed";
     }

@@ -19,7 +19,8 @@ std::string fallback(const std::string& value, const std::string& defaultValue);
 // Decimal text of n when it is positive, else "unknown".
 std::string printableCount(std::int64_t n);
 
-// "unknown" when either is zero, "mixed" when a is not a whole multiple of b, else a / b.
+// "unknown" when either is zero, "mixed" when a is not a whole multiple of b, else a / b, which
+// for INT64_MIN / -1 is 9223372036854775808.
 std::string divideLabel(std::int64_t a, std::int64_t b);
 
 } // namespace chipsheet
