@@ -105,6 +105,16 @@ TEST(RunCaptured, PipeNamesCannotBeTakenInAdvance) {
     EXPECT_NE(second[0], second[1]);
 }
 
+// Started by a process without a console (a service, a detached process), the child must not
+// be given a console, which on Windows comes with a window of its own.
+TEST(RunCaptured, WithoutAConsoleTheChildGetsNone) {
+    FreeConsole();
+    const auto run = runCaptured(fixtureTool(), L"fixture_tool console");
+    AttachConsole(ATTACH_PARENT_PROCESS);
+    ASSERT_TRUE(run.exitStatus.has_value()) << run.exitStatus.error().message;
+    EXPECT_EQ(run.output, "0");
+}
+
 // Counts this process's open handles by asking about every handle value in a range wide
 // enough for a test program (GetProcessHandleCount is no help under Wine, which reports 0).
 int openHandleCount() {

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include <bcrypt.h>
+#include <ntsecapi.h>
 
 #include <array>
 #include <utility>
@@ -101,11 +101,11 @@ struct streamReader {
 
 // A name for a pipe that no other process can guess, from 128 bits of the system's random
 // number generator. Another process that held the name first could otherwise take the pipe's
-// place and make every run fail.
+// place and make every run fail. RtlGenRandom is advapi32's SystemFunction036, the generator
+// that Windows and Wine both give without setting up a cryptography provider.
 bool randomPipeName(std::wstring& name) {
     std::array<unsigned char, 16> bytes{};
-    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
-                                        BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+    if (RtlGenRandom(bytes.data(), static_cast<ULONG>(bytes.size())) == FALSE) {
         return false;
     }
     name = L"\\\\.\\pipe\\chipsheet-";
@@ -161,6 +161,21 @@ bool createOutputPipe(streamReader& reader, ownedHandle& childEnd) {
     }
     SetLastError(ERROR_PIPE_BUSY);
     return false;
+}
+
+// The tool is a console program: started by a chipsheet that has no console (a service, a
+// detached process), it would be given a console of its own, with a window, for each query.
+// So it is then started without any (DETACHED_PROCESS), which it does not need, as its output
+// goes to pipes. CREATE_NO_WINDOW would hide the window too, but still makes a console for
+// each query: under Wine a process more per query, which doubles the time of a run. With a
+// console, the tool shares it (and with it Ctrl+C) and opens no window. Whether there is a
+// console is asked by opening its screen buffer, which only a process with a console can do
+// (GetConsoleWindow has no window to give for Wine's consoles without a display).
+DWORD consoleFlags() {
+    const ownedHandle screen(CreateFileW(L"CONOUT$", GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                         0, nullptr));
+    return screen ? 0 : DETACHED_PROCESS;
 }
 
 // Drains both streams at once until both have ended.
@@ -224,11 +239,9 @@ capturedRun runCaptured(const std::wstring& program, const std::wstring& command
     startup.hStdError = errChildEnd.get();
     PROCESS_INFORMATION process{};
     std::wstring mutableCommandLine = commandLine; // CreateProcessW may write into it
-    // The tool is a console program: started by a chipsheet that has no console (a service, a
-    // detached process), it would otherwise open a console window of its own for each query.
     const BOOL started =
         CreateProcessW(program.c_str(), mutableCommandLine.data(), nullptr, nullptr, TRUE,
-                       CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+                       consoleFlags(), nullptr, nullptr, &startup, &process);
     const DWORD startError = started != 0 ? ERROR_SUCCESS : GetLastError();
     ownedHandle processHandle(started != 0 ? process.hProcess : nullptr);
     ownedHandle threadHandle(started != 0 ? process.hThread : nullptr);
