@@ -40,61 +40,41 @@ TEST(ToolLaunch, ABatchFileRunsInTheSystemInterpreterWithItsPathQuoted) {
     EXPECT_EQ(launch->program, L"D:\\system\\cmd.exe");
 }
 
-TEST(ToolLaunch, NothingElseRuns) {
+TEST(ToolLaunch, AnyOtherExtensionRunsNothing) {
+    for (const std::wstring file :
+         {L"C:\\tools\\reg.vbs", L"C:\\tools\\reg.js", L"C:\\tools\\reg.msc", L"C:\\tools.exe\\reg",
+          L"C:\\tools\\reg.exe.txt"}) {
+        const auto launch = toolLaunchFor(file, system32, query);
+        ASSERT_FALSE(launch.has_value());
+        EXPECT_EQ(launch.error().message,
+                  "\"" + std::string(file.begin(), file.end()) +
+                      "\" is neither a program nor a batch file and is not run");
+    }
+}
+
+TEST(ToolLaunch, RefusesWhatCannotBeRunExactly) {
     struct refusal {
         std::wstring file;
         std::wstring directory;
-        std::array<std::wstring, 2> arguments;
+        std::wstring argument;
         std::string message;
     };
     const refusal cases[] = {
-        {L"C:\\tools\\reg.vbs",
-         system32,
-         {L"query", L"x"},
-         "\"C:\\tools\\reg.vbs\" is neither a program nor a batch file and is not run"},
-        {L"C:\\tools\\reg.js",
-         system32,
-         {L"query", L"x"},
-         "\"C:\\tools\\reg.js\" is neither a program nor a batch file and is not run"},
-        {L"C:\\tools\\reg.msc",
-         system32,
-         {L"query", L"x"},
-         "\"C:\\tools\\reg.msc\" is neither a program nor a batch file and is not run"},
-        {L"C:\\tools.exe\\reg",
-         system32,
-         {L"query", L"x"},
-         "\"C:\\tools.exe\\reg\" is neither a program nor a batch file and is not run"},
-        {L"C:\\tools\\reg.exe.txt",
-         system32,
-         {L"query", L"x"},
-         "\"C:\\tools\\reg.exe.txt\" is neither a program nor a batch file and is not run"},
-        {L"C:\\%PATH%\\reg.cmd",
-         system32,
-         {L"query", L"x"},
+        {L"C:\\%PATH%\\reg.cmd", system32, L"x",
          "\"C:\\%PATH%\\reg.cmd\" is a batch file whose path holds \"%\" and is not run"},
-        {L"C:\\a%b\\reg.bat",
-         system32,
-         {L"query", L"x"},
+        {L"C:\\a%b\\reg.bat", system32, L"x",
          "\"C:\\a%b\\reg.bat\" is a batch file whose path holds \"%\" and is not run"},
-        {L"C:\\tools\\reg.cmd",
-         L"",
-         {L"query", L"x"},
-         "no system directory to run \"C:\\tools\\reg.cmd\""},
-        {L"C:\\tools\\reg.cmd",
-         system32,
-         {L"query", L"a%PATH%"},
+        {L"C:\\tools\\reg.cmd", L"", L"x", "no system directory to run \"C:\\tools\\reg.cmd\""},
+        {L"C:\\tools\\reg.cmd", system32, L"a%PATH%",
          "an argument for \"C:\\tools\\reg.cmd\" needs quoting"},
-        {L"C:\\tools\\reg.exe",
-         system32,
-         {L"query", L"two words"},
+        {L"C:\\tools\\reg.exe", system32, L"two words",
          "an argument for \"C:\\tools\\reg.exe\" needs quoting"},
-        {L"C:\\tools\\reg.exe",
-         system32,
-         {L"query", L""},
+        {L"C:\\tools\\reg.exe", system32, L"",
          "an argument for \"C:\\tools\\reg.exe\" needs quoting"},
     };
     for (const auto& c : cases) {
-        const auto launch = toolLaunchFor(c.file, c.directory, c.arguments);
+        const std::array<std::wstring, 2> arguments = {L"query", c.argument};
+        const auto launch = toolLaunchFor(c.file, c.directory, arguments);
         ASSERT_FALSE(launch.has_value()) << c.message;
         EXPECT_EQ(launch.error().message, c.message);
     }
