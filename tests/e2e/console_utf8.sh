@@ -17,9 +17,14 @@ localedef -i hi_IN -f UTF-8 "$locales/hi_IN.UTF-8" >/dev/null 2>&1 || true
 keep_wine_server
 out=$work_dir/terminal.txt
 
-# The model name row as the terminal received it, without line ends and cursor sequences.
+# What the terminal received, without carriage returns and cursor sequences.
+terminal_text() {
+    sed -e $'s/\x1b\\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' "$out"
+}
+
+# The model name row as the terminal received it.
 terminal_row() {
-    sed -e $'s/\x1b\\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' "$out" | grep -a '^Model name:' || true
+    terminal_text | grep -a '^Model name:' || true
 }
 
 run_on_terminal() {
@@ -40,3 +45,17 @@ set_cpu_value ProcessorNameString REG_SZ $'Z\u00fcrich CPU'
 run_on_terminal LC_ALL=C.UTF-8
 expect_equal "$(terminal_row)" "$(row "Model name" $'Z\ufffdrich CPU')" \
     "model name with a byte that is not UTF-8"
+
+# A value's control characters reach the terminal as U+FFFD, so none of them acts (ESC would
+# start a colour sequence, which terminal_row would strip), while the row still ends in a line
+# break; a file gets the same bytes as reg printed.
+controls=$'A\e[31mB\aC\bD\x7fE'
+set_cpu_value ProcessorNameString REG_SZ "$controls"
+run_on_terminal LOCPATH="$locales" LC_ALL=hi_IN.UTF-8
+expect_equal "$status" 0 "exit status"
+expect_equal "$(terminal_row)" "$(row "Model name" $'A\ufffd[31mB\ufffdC\ufffdD\ufffdE')" \
+    "model name with control characters on a terminal"
+expect_equal "$(terminal_text | grep -a -A1 '^Model name:' | tail -n 1 | cut -d: -f1)" \
+    "CPU family" "the row after the model name on a terminal"
+run_chipsheet "$out"
+expect_row "$out" "Model name" "$controls"

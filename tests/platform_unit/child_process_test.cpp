@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace chipsheet {
 namespace {
@@ -58,6 +59,60 @@ TEST(RunCaptured, AProgramThatCannotStartIsAnError) {
         << run.exitStatus.error().message;
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.errorOutput, "");
+}
+
+// The names of the pipes behind a child's standard output and standard error, as the child
+// sees them ("\Device\NamedPipe\...").
+std::vector<std::wstring> childPipeNames() {
+    const auto run = runCaptured(fixtureTool(), L"fixture_tool pipe-names");
+    EXPECT_TRUE(run.exitStatus.has_value());
+    std::vector<std::wstring> names;
+    std::size_t start = 0;
+    for (std::size_t end; (end = run.output.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        names.emplace_back(run.output.begin() + static_cast<std::ptrdiff_t>(start),
+                           run.output.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    return names;
+}
+
+// Another process that creates the pipe names first must not make the run fail: the names
+// cannot be foretold, and a name that is taken is replaced. The squatter here holds the names
+// the last run used, which a naming by process and address would use again.
+TEST(RunCaptured, PipeNamesCannotBeTakenInAdvance) {
+    const auto first = childPipeNames();
+    ASSERT_EQ(first.size(), 2U);
+    std::vector<HANDLE> squatted;
+    for (const auto& name : first) {
+        const std::wstring prefix = L"\\Device\\NamedPipe\\";
+        ASSERT_EQ(name.rfind(prefix, 0), 0U);
+        const std::wstring path = L"\\\\.\\pipe\\" + name.substr(prefix.size());
+        const HANDLE pipe =
+            CreateNamedPipeW(path.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                             PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 4096, 0, nullptr);
+        ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+        squatted.push_back(pipe);
+    }
+
+    const auto second = childPipeNames();
+
+    for (const HANDLE pipe : squatted) {
+        CloseHandle(pipe);
+    }
+    ASSERT_EQ(second.size(), 2U);
+    EXPECT_NE(second[0], first[0]);
+    EXPECT_NE(second[1], first[1]);
+    EXPECT_NE(second[0], second[1]);
+}
+
+// Started by a process without a console (a service, a detached process), the child must not
+// be given a console, which on Windows comes with a window of its own.
+TEST(RunCaptured, WithoutAConsoleTheChildGetsNone) {
+    FreeConsole();
+    const auto run = runCaptured(fixtureTool(), L"fixture_tool console");
+    AttachConsole(ATTACH_PARENT_PROCESS);
+    ASSERT_TRUE(run.exitStatus.has_value()) << run.exitStatus.error().message;
+    EXPECT_EQ(run.output, "0");
 }
 
 // Counts this process's open handles by asking about every handle value in a range wide

@@ -1,5 +1,6 @@
 #include "platform/system_library_win.h"
 #include "platform/system_message_win.h"
+#include "platform_unit/system_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,19 @@ TEST(SystemLibrary, FindsAProcedureOfASystemLibrary) {
                                      "GetLogicalProcessorInformationEx"));
 }
 
-// The system texts are Wine's, which are shorter than those of Windows.
 TEST(SystemLibrary, MissingProcedureNamesItAndTheLibraryWithTheSystemText) {
     auto entry = findSystemProcedure("kernel32.dll", "NoSuchProcedureInChipsheet");
     ASSERT_FALSE(entry);
-    EXPECT_EQ(entry.error().message, "Failed to find NoSuchProcedureInChipsheet procedure in "
-                                     "kernel32.dll: Procedure not found.");
+    EXPECT_EQ(entry.error().message,
+              "Failed to find NoSuchProcedureInChipsheet procedure in kernel32.dll: " +
+                  platform_test::formattedBySystem(ERROR_PROC_NOT_FOUND));
 }
 
 TEST(SystemLibrary, MissingLibraryNamesItWithTheSystemText) {
     auto entry = findSystemProcedure("no_such_chipsheet_library.dll", "Anything");
     ASSERT_FALSE(entry);
-    EXPECT_EQ(entry.error().message, "Failed to load no_such_chipsheet_library.dll: "
-                                     "Module not found.");
+    EXPECT_EQ(entry.error().message, "Failed to load no_such_chipsheet_library.dll: " +
+                                         platform_test::formattedBySystem(ERROR_MOD_NOT_FOUND));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/topology_query_win.h"
+#include "platform_unit/system_text.h"
 
 #include <gtest/gtest.h>
 
@@ -83,13 +84,14 @@ TEST(TopologyQuery, FailureTexts) {
     struct Case {
         const char* name;
         processorInformationQuery query;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {"first call succeeds", succeedsWithoutBuffer, "unexpected success with zero buffer"},
-        {"no length and code 0", failsSilently, "Success."},
-        {"no length", notSupported, "Request not supported."},
-        {"second call fails", sizesThenRejectsTheBuffer, "Invalid parameter."},
+        {"no length and code 0", failsSilently, platform_test::formattedBySystem(ERROR_SUCCESS)},
+        {"no length", notSupported, platform_test::formattedBySystem(ERROR_NOT_SUPPORTED)},
+        {"second call fails", sizesThenRejectsTheBuffer,
+         platform_test::formattedBySystem(ERROR_INVALID_PARAMETER)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

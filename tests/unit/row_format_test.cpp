@@ -51,8 +51,21 @@ TEST(RowFormat, DivideLabel) {
         const char* want;
     };
     const Case cases[] = {
-        {12, 0, "unknown"}, {0, 12, "unknown"}, {0, 0, "unknown"}, {12, 8, "mixed"},
-        {24, 12, "2"},      {8, 1, "8"},        {16, 8, "2"},      {4, 8, "mixed"},
+        {12, 0, "unknown"},
+        {0, 12, "unknown"},
+        {0, 0, "unknown"},
+        {12, 8, "mixed"},
+        {24, 12, "2"},
+        {8, 1, "8"},
+        {16, 8, "2"},
+        {4, 8, "mixed"},
+        {-8, 2, "-4"},
+        {8, -1, "-8"},
+        {INT64_MAX, -1, "-9223372036854775807"},
+        {INT64_MIN, -1, "9223372036854775808"},
+        {INT64_MIN, 1, "-9223372036854775808"},
+        {INT64_MIN, 2, "-4611686018427387904"},
+        {INT64_MIN, INT64_MAX, "mixed"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(divideLabel(c.a, c.b), c.want) << c.a << " / " << c.b;

@@ -29,5 +29,39 @@ TEST(Utf16Text, TrimsOnlyTrailingLineEnds) {
     EXPECT_EQ(trimTrailingLineEnds(u"\r\n"), u"");
 }
 
+// What a console is handed: text stays, anything it would obey or cannot read becomes U+FFFD.
+TEST(ConsoleText, ReplacesControlCharactersAndEachByteThatIsNotUTF8) {
+    struct textCase {
+        const char* what;
+        std::string bytes;
+        std::u16string shown;
+    };
+    using namespace std::string_literals;
+    const textCase cases[] = {
+        {"plain text and tab", "Acme\tX1 ~", u"Acme\tX1 ~"},
+        {"two, three and four bytes", "\xC3\xBC\xE2\x84\xA2\xF0\x9F\x98\x80",
+         u"\u00fc\u2122\U0001F600"},
+        {"ESC of a colour sequence", "a\x1B[31mb", u"a\uFFFD[31mb"},
+        {"BEL, BS, CR, LF, VT, FF", "\a\b\r\n\v\f", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"NUL and unit separator", "a\0b\x1F"s, u"a\uFFFDb\uFFFD"},
+        {"DEL", "a\x7F", u"a\uFFFD"},
+        {"C1 and other characters above DEL stay", "\xC2\x80\xC2\xA0", u"\u0080\u00a0"},
+        {"a lone continuation byte",
+         "a\x80"
+         "b",
+         u"a\uFFFDb"},
+        {"a cut three-byte sequence: one per byte", "\xE2\x84z", u"\uFFFD\uFFFDz"},
+        {"a cut sequence at the end", "\xF0\x9F\x98", u"\uFFFD\uFFFD\uFFFD"},
+        {"an overlong form", "\xC0\xAF", u"\uFFFD\uFFFD"},
+        {"an encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"code page 437 u-umlaut", "Z\x81rich", u"Z\uFFFDrich"},
+        {"nothing", "", u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(consoleText(c.bytes), c.shown) << c.what;
+    }
+}
+
 } // namespace
 } // namespace chipsheet

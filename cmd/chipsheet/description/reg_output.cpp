@@ -11,14 +11,26 @@ Result<std::string> parseRegOutput(std::string_view output, std::string_view nam
         if (lineEnd == std::string_view::npos) {
             lineEnd = output.size();
         }
-        const auto fields = splitFields(output.substr(lineStart, lineEnd - lineStart));
-        if (fields.size() >= 3 && fields[0] == name) {
-            std::string value(fields[2]);
-            for (std::size_t i = 3; i < fields.size(); ++i) {
-                value += ' ';
-                value += fields[i];
+        // Only the line that names the value is read past its first field; the value is built
+        // in one buffer of its exact size, so what is held is the output and the value.
+        fieldReader fields(output.substr(lineStart, lineEnd - lineStart));
+        if (fields.next() == name && fields.next()) {
+            fieldReader counter = fields;
+            std::size_t size = 0;
+            while (const auto field = counter.next()) {
+                size += field->size() + 1;
             }
-            return value;
+            if (size > 0) {
+                std::string value;
+                value.reserve(size - 1);
+                while (const auto field = fields.next()) {
+                    if (!value.empty()) {
+                        value += ' ';
+                    }
+                    value += *field;
+                }
+                return value;
+            }
         }
         lineStart = lineEnd + 1;
     }

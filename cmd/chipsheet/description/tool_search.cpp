@@ -29,18 +29,20 @@ std::wstring joinPath(std::wstring_view directory, std::wstring_view file) {
     return path;
 }
 
-// A message that names the program; its name is plain ASCII.
 Error errorAbout(std::wstring_view name, std::string_view what) {
+    return Error(quotedName(name) + " " + std::string(what));
+}
+
+} // namespace
+
+std::string quotedName(std::wstring_view name) {
     std::string text = "\"";
     for (const wchar_t c : name) {
         text += c > 0 && c < 0x80 ? static_cast<char>(c) : '?';
     }
-    text += "\" ";
-    text += what;
-    return Error(std::move(text));
+    text += '"';
+    return text;
 }
-
-} // namespace
 
 std::vector<std::wstring> executableExtensions(const std::optional<std::wstring>& pathExt) {
     if (!pathExt || pathExt->empty()) {

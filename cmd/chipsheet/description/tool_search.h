@@ -21,6 +21,9 @@ struct toolSearchSystem {
     std::function<bool(const std::wstring& a, const std::wstring& b)> sameFile;
 };
 
+// The name or path in double quotes for a message, each character beyond ASCII as "?".
+std::string quotedName(std::wstring_view name);
+
 // The extensions to try, from the value of PATHEXT: lower-cased, split at ";", empty entries
 // dropped, each with a leading "."; .com, .exe, .bat, .cmd when it is unset or empty.
 std::vector<std::wstring> executableExtensions(const std::optional<std::wstring>& pathExt);

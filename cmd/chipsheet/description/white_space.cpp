@@ -1,5 +1,7 @@
 #include "description/white_space.h"
 
+#include "common/utf16_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -23,54 +25,6 @@ bool isASCIIWhiteSpace(unsigned char c) {
 bool hasHighByte(std::string_view line) {
     return std::any_of(line.begin(), line.end(),
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
-struct decodedCharacter {
-    char32_t codePoint;
-    std::size_t length;
-};
-
-// The character of valid UTF-8 that starts at pos; none for a byte that does not start one
-// (overlong forms, surrogates and values beyond U+10FFFF are not valid).
-std::optional<decodedCharacter> decodeUTF8(std::string_view text, std::size_t pos) {
-    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byteAt(pos);
-    if (lead < 0x80) {
-        return decodedCharacter{lead, 1};
-    }
-    std::size_t length = 0;
-    char32_t codePoint = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF; // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1FU;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0FU;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07U;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() - pos < length) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char c = byteAt(pos + i);
-        const unsigned char min = i == 1 ? low : 0x80;
-        const unsigned char max = i == 1 ? high : 0xBF;
-        if (c < min || c > max) {
-            return std::nullopt;
-        }
-        codePoint = (codePoint << 6) | (c & 0x3FU);
-    }
-    return decodedCharacter{codePoint, length};
 }
 
 // The length in bytes of the white-space character at pos, or 0 when there is none.
@@ -120,21 +74,28 @@ std::size_t contentEnd(std::string_view line) {
 
 } // namespace
 
+fieldReader::fieldReader(std::string_view line) : line_(line), unicode_(hasHighByte(line)) {}
+
+std::optional<std::string_view> fieldReader::next() {
+    std::size_t width = 0;
+    while (pos_ < line_.size() && (width = whiteSpaceAt(line_, pos_, unicode_)) != 0) {
+        pos_ += width;
+    }
+    if (pos_ == line_.size()) {
+        return std::nullopt;
+    }
+    const std::size_t start = pos_;
+    while (pos_ < line_.size() && whiteSpaceAt(line_, pos_, unicode_) == 0) {
+        ++pos_;
+    }
+    return line_.substr(start, pos_ - start);
+}
+
 std::vector<std::string_view> splitFields(std::string_view line) {
-    const bool unicode = hasHighByte(line);
     std::vector<std::string_view> fields;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        std::size_t width = whiteSpaceAt(line, pos, unicode);
-        if (width != 0) {
-            pos += width;
-            continue;
-        }
-        const std::size_t start = pos;
-        while (pos < line.size() && (width = whiteSpaceAt(line, pos, unicode)) == 0) {
-            ++pos;
-        }
-        fields.push_back(line.substr(start, pos - start));
+    fieldReader reader(line);
+    while (const auto field = reader.next()) {
+        fields.push_back(*field);
     }
     return fields;
 }

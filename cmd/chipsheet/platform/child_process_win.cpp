@@ -4,8 +4,9 @@
 
 #include <windows.h>
 
+#include <ntsecapi.h>
+
 #include <array>
-#include <cstdint>
 #include <utility>
 
 namespace chipsheet {
@@ -98,34 +99,83 @@ struct streamReader {
     }
 };
 
+// A name for a pipe that no other process can guess, from 128 bits of the system's random
+// number generator. Another process that held the name first could otherwise take the pipe's
+// place and make every run fail. RtlGenRandom is advapi32's SystemFunction036, the generator
+// that Windows and Wine both give without setting up a cryptography provider.
+bool randomPipeName(std::wstring& name) {
+    std::array<unsigned char, 16> bytes{};
+    if (RtlGenRandom(bytes.data(), static_cast<ULONG>(bytes.size())) == FALSE) {
+        return false;
+    }
+    name = L"\\\\.\\pipe\\chipsheet-";
+    for (const unsigned char b : bytes) {
+        name += L"0123456789abcdef"[b >> 4];
+        name += L"0123456789abcdef"[b & 0xFU];
+    }
+    return true;
+}
+
 // A pipe whose write end the child inherits and whose read end stays with this process and
-// can be read with overlapped I/O, which the anonymous pipes of CreatePipe cannot. Its name
-// only has to be unique while it exists: the process id and the reader's address are, as no
-// two live readers of this process share an address.
+// can be read with overlapped I/O, which the anonymous pipes of CreatePipe cannot. The pipe
+// has one instance, made by this process (FILE_FLAG_FIRST_PIPE_INSTANCE), reachable from this
+// machine only, and this process connects to it at once: when anything else holds the name or
+// got in first, the pipe is dropped and another name is tried.
 bool createOutputPipe(streamReader& reader, ownedHandle& childEnd) {
-    const std::wstring name = L"\\\\.\\pipe\\chipsheet-" + std::to_wstring(GetCurrentProcessId()) +
-                              L"-" + std::to_wstring(reinterpret_cast<std::uintptr_t>(&reader));
     *reader.readDone.receive() = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!reader.readDone) {
         return false;
     }
-    const HANDLE readEnd = CreateNamedPipeW(
-        name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 65536,
-        0, nullptr);
-    if (readEnd == INVALID_HANDLE_VALUE) {
-        return false;
+    constexpr int attempts = 4;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        std::wstring name;
+        if (!randomPipeName(name)) {
+            return false;
+        }
+        const HANDLE readEnd = CreateNamedPipeW(
+            name.c_str(),
+            PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+            PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
+            65536, 0, nullptr);
+        if (readEnd == INVALID_HANDLE_VALUE) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_ACCESS_DENIED || code == ERROR_PIPE_BUSY) {
+                continue; // the name is taken
+            }
+            return false;
+        }
+        *reader.pipe.receive() = readEnd;
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        const HANDLE writeEnd =
+            CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
+        if (writeEnd == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_PIPE_BUSY) {
+                reader.pipe.reset(); // someone else connected first
+                continue;
+            }
+            return false;
+        }
+        *childEnd.receive() = writeEnd;
+        reader.open = true;
+        return true;
     }
-    *reader.pipe.receive() = readEnd;
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const HANDLE writeEnd =
-        CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
-    if (writeEnd == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    *childEnd.receive() = writeEnd;
-    reader.open = true;
-    return true;
+    SetLastError(ERROR_PIPE_BUSY);
+    return false;
+}
+
+// The tool is a console program: started by a chipsheet that has no console (a service, a
+// detached process), it would be given a console of its own, with a window, for each query.
+// So it is then started without any (DETACHED_PROCESS), which it does not need, as its output
+// goes to pipes. CREATE_NO_WINDOW would hide the window too, but still makes a console for
+// each query: under Wine a process more per query, which doubles the time of a run. With a
+// console, the tool shares it (and with it Ctrl+C) and opens no window. Whether there is a
+// console is asked by opening its screen buffer, which only a process with a console can do
+// (GetConsoleWindow has no window to give for Wine's consoles without a display).
+DWORD consoleFlags() {
+    const ownedHandle screen(CreateFileW(L"CONOUT$", GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                         0, nullptr));
+    return screen ? 0 : DETACHED_PROCESS;
 }
 
 // Drains both streams at once until both have ended.
@@ -189,8 +239,9 @@ capturedRun runCaptured(const std::wstring& program, const std::wstring& command
     startup.hStdError = errChildEnd.get();
     PROCESS_INFORMATION process{};
     std::wstring mutableCommandLine = commandLine; // CreateProcessW may write into it
-    const BOOL started = CreateProcessW(program.c_str(), mutableCommandLine.data(), nullptr,
-                                        nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    const BOOL started =
+        CreateProcessW(program.c_str(), mutableCommandLine.data(), nullptr, nullptr, TRUE,
+                       consoleFlags(), nullptr, nullptr, &startup, &process);
     const DWORD startError = started != 0 ? ERROR_SUCCESS : GetLastError();
     ownedHandle processHandle(started != 0 ? process.hProcess : nullptr);
     ownedHandle threadHandle(started != 0 ? process.hThread : nullptr);

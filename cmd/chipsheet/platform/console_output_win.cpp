@@ -1,6 +1,6 @@
 #include "platform/console_output_win.h"
 
-#include "platform/wide_text_win.h"
+#include "common/utf16_text.h"
 
 #include <windows.h>
 
@@ -13,9 +13,19 @@ namespace {
 // Write failures (a closed pipe, a full disk) are ignored: the report has nowhere else to go.
 void writeToHandle(HANDLE handle, bool console, std::string_view text) {
     if (console) {
-        const std::wstring wide = toWide(text);
+        // A console obeys control characters, so a value's ESC, BEL or BS would recolour it,
+        // ring or draw over what is there; the replacement is made here, where the output is
+        // known to be a console, because a file or a pipe gets the bytes unchanged. Each
+        // piece of output is one row or the failure line, ending in the one line feed that
+        // the program writes itself: that line feed stays, any other becomes U+FFFD.
+        const bool lineEnd = text.ends_with('\n');
+        std::u16string wide = consoleText(lineEnd ? text.substr(0, text.size() - 1) : text);
+        if (lineEnd) {
+            wide += u'\n';
+        }
         DWORD written = 0;
-        WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        WriteConsoleW(handle, reinterpret_cast<const wchar_t*>(wide.data()),
+                      static_cast<DWORD>(wide.size()), &written, nullptr);
         return;
     }
     DWORD written = 0;

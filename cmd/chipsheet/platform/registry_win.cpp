@@ -1,15 +1,28 @@
 #include "platform/registry_win.h"
 
 #include "description/processor_registry.h"
+#include "description/tool_launch.h"
 #include "platform/child_process_win.h"
 #include "platform/tool_search_win.h"
 #include "platform/wide_text_win.h"
+
+#include <windows.h>
+
+#include <array>
 
 namespace chipsheet {
 
 namespace {
 
 constexpr const char* processorKey = "HKLM\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+
+// The system directory, from which the command interpreter is taken; empty when unknown.
+std::wstring systemDirectory() {
+    std::array<wchar_t, MAX_PATH + 1> buffer{};
+    const UINT length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+    return length == 0 || length >= buffer.size() ? std::wstring()
+                                                  : std::wstring(buffer.data(), length);
+}
 
 } // namespace
 
@@ -19,9 +32,13 @@ regRun runRegQuery(const std::string& key, const std::string& name) {
         return regRun{
             .exitStatus = std::unexpected(program.error()), .output = {}, .errorOutput = {}};
     }
-    // None of the words needs quoting.
-    const std::wstring commandLine = L"reg query " + toWide(key) + L" /v " + toWide(name);
-    capturedRun run = runCaptured(*program, commandLine);
+    const std::array<std::wstring, 4> arguments = {L"query", toWide(key), L"/v", toWide(name)};
+    const auto launch = toolLaunchFor(*program, L"reg", systemDirectory(), arguments);
+    if (!launch) {
+        return regRun{
+            .exitStatus = std::unexpected(launch.error()), .output = {}, .errorOutput = {}};
+    }
+    capturedRun run = runCaptured(launch->program, launch->commandLine);
     regRun record{.output = std::move(run.output), .errorOutput = std::move(run.errorOutput)};
     if (run.exitStatus) {
         record.exitStatus = static_cast<std::uint32_t>(*run.exitStatus);

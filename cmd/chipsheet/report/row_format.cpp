@@ -20,12 +20,15 @@ std::size_t characterCount(std::string_view text) {
 } // namespace
 
 std::string formatRow(std::string_view label, std::string_view value) {
-    std::string row(label);
+    const std::size_t width = characterCount(label) + 1;
+    const std::size_t padding = width < labelWidth ? labelWidth - width : 0;
+    // One buffer of the row's exact size: a value can be large, and growing the row to fit it
+    // would hold it about three times over.
+    std::string row;
+    row.reserve(label.size() + 1 + padding + 1 + value.size() + 1);
+    row += label;
     row += ':';
-    const std::size_t width = characterCount(row);
-    if (width < labelWidth) {
-        row.append(labelWidth - width, ' ');
-    }
+    row.append(padding, ' ');
     row += ' ';
     row += value;
     row += '\n';
@@ -36,7 +39,7 @@ void printRow(const outputSink& out, std::string_view label, std::string_view va
     out(formatRow(label, value));
 }
 
-std::string fallback(const std::string& value, const std::string& defaultValue) {
+std::string_view fallback(std::string_view value, std::string_view defaultValue) {
     return value.empty() ? defaultValue : value;
 }
 
@@ -47,6 +50,11 @@ std::string printableCount(std::int64_t n) {
 std::string divideLabel(std::int64_t a, std::int64_t b) {
     if (a == 0 || b == 0) {
         return "unknown";
+    }
+    if (b == -1) {
+        // The one quotient that does not fit: INT64_MIN / -1 is 2^63, and both the division
+        // and the remainder would overflow.
+        return a == INT64_MIN ? "9223372036854775808" : std::to_string(-a);
     }
     if (a % b != 0) {
         return "mixed";
