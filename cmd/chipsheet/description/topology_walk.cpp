@@ -4,7 +4,6 @@
 #include "description/processor_records.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace chipsheet {
 
@@ -18,36 +17,29 @@ struct topologyTally {
     cacheMap caches;
 };
 
-std::optional<recordEffect> effectOf(std::uint32_t relationship) {
-    for (const auto& entry : relationshipCodes) {
-        if (entry.code == relationship) {
-            return entry.effect;
-        }
-    }
-    return std::nullopt;
-}
-
 Error malformedRecord(std::uint64_t offset) {
     return Error("malformed processor information record at offset " + std::to_string(offset));
 }
 
-void apply(recordEffect effect, std::span<const std::uint8_t> record, topologyTally& tally) {
-    switch (effect) {
-    case recordEffect::countCore:
+void apply(std::uint32_t code, std::span<const std::uint8_t> record, topologyTally& tally) {
+    switch (code) {
+    case relationship::processorCore:
         ++tally.cores;
         break;
-    case recordEffect::countNumaNode:
+    case relationship::numaNode:
         ++tally.numaNodes;
         break;
-    case recordEffect::countSocket:
+    case relationship::processorPackage:
         ++tally.sockets;
         break;
-    case recordEffect::addCache: {
+    case relationship::cache: {
         const cacheKey key{readU8(record, recordLayout::cacheLevelOffset),
                            cacheKind(readU32LE(record, recordLayout::cacheTypeOffset))};
         tally.caches[key] += readU32LE(record, recordLayout::cacheSizeOffset);
         break;
     }
+    default:
+        break;
     }
 }
 
@@ -85,15 +77,13 @@ Result<void> walkTopology(std::span<const std::uint8_t> buffer, std::uint32_t le
         }
         const auto head = buffer.subspan(static_cast<std::size_t>(offset));
         const std::uint32_t size = readU32LE(head, recordLayout::sizeOffset);
-        const auto effect = effectOf(readU32LE(head, recordLayout::relationshipOffset));
-        const std::uint32_t needed = effect == recordEffect::addCache ? recordLayout::cacheFieldsEnd
-                                                                      : recordLayout::headSize;
+        const std::uint32_t code = readU32LE(head, recordLayout::relationshipOffset);
+        const std::uint32_t needed =
+            code == relationship::cache ? recordLayout::cacheFieldsEnd : recordLayout::headSize;
         if (size < needed || size > end - offset) {
             return std::unexpected(malformedRecord(offset));
         }
-        if (effect) {
-            apply(*effect, head.first(size), tally);
-        }
+        apply(code, head.first(size), tally);
         offset += size;
     }
     commit(tally, info);
