@@ -112,11 +112,11 @@ machineDump recordMachine(const std::string& toolVersion) {
     }
     // A run whose streams or status could not be read to the end has no exit status: it is
     // recorded as not run, with the runner's reason, and with the bytes read until then.
-    for (const char* name : processorValueNames) {
-        regRun run = runCPURegistryQuery(name);
-        dump.reg[name] = recordedRegRun{.outcome = std::move(run.exitStatus),
-                                        .output = std::move(run.output),
-                                        .errorOutput = std::move(run.errorOutput)};
+    for (const ProcessorValue& value : processorValues) {
+        regRun run = runCPURegistryQuery(value.name);
+        dump.reg[value.name] = recordedRegRun{.outcome = std::move(run.exitStatus),
+                                              .output = std::move(run.output),
+                                              .errorOutput = std::move(run.errorOutput)};
     }
 
     // What the program computes from exactly this record, so that the dump is a test case.

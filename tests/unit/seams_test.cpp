@@ -1,5 +1,5 @@
 #include "description/logical_cpu_count.h"
-#include "description/reg_run.h"
+#include "description/reg_output.h"
 
 #include <gtest/gtest.h>
 

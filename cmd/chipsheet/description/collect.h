@@ -2,16 +2,13 @@
 
 #include "common/error.h"
 #include "description/cpu_info.h"
+#include "description/processor_registry.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
 namespace chipsheet {
-
-// Registry values that were read, by value name; a missing value has no entry.
-using registryValues = std::map<std::string, std::string>;
 
 // The sources that collection draws on, in the order it calls them. The program wires the
 // platform's; tests wire stand-ins.

@@ -37,4 +37,16 @@ Result<std::string> parseRegOutput(std::string_view output, std::string_view nam
     return std::unexpected(Error("registry value " + std::string(name) + " not found"));
 }
 
+Result<std::string> interpretRegRun(const regRun& run, std::string_view name) {
+    const std::string errorText(trimWhiteSpace(run.errorOutput));
+    if (!run.exitStatus) {
+        return std::unexpected(Error::wrap(run.exitStatus.error(), errorText));
+    }
+    if (*run.exitStatus != 0) {
+        return std::unexpected(
+            Error::wrap(Error("exit status " + std::to_string(*run.exitStatus)), errorText));
+    }
+    return parseRegOutput(run.output, name);
+}
+
 } // namespace chipsheet

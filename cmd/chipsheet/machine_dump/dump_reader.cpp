@@ -56,10 +56,8 @@ Result<bool> parseResult(std::string_view field) {
 }
 
 Result<std::string> parseValueName(std::string_view field) {
-    for (const char* name : processorValueNames) {
-        if (field == name) {
-            return std::string(field);
-        }
+    if (isProcessorValueName(field)) {
+        return std::string(field);
     }
     return std::unexpected(fieldError("unknown registry value name", field));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/error.h"
-#include "description/collect.h"
-#include "description/reg_run.h"
+#include "description/processor_registry.h"
+#include "description/reg_output.h"
 
 #include <string>
 

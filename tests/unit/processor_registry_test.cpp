@@ -1,4 +1,4 @@
-#include "description/registry_values.h"
+#include "description/processor_registry.h"
 
 #include <gtest/gtest.h>
 
