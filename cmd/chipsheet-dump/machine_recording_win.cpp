@@ -5,10 +5,9 @@
 #include "machine_dump/replay.h"
 #include "platform/logical_cpus_win.h"
 #include "platform/registry_win.h"
-#include "platform/system_library_win.h"
-#include "platform/system_message_win.h"
 #include "platform/topology_win.h"
 #include "probe/cpuid_amd64.h"
+#include "windows/windows_system_win.h"
 
 #include <windows.h>
 
@@ -80,14 +79,13 @@ std::string processorBrand() {
 // The version the system itself reports: RtlGetVersion is not steered by the manifest.
 std::string windowsVersion() {
     using rtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
-    auto entry = findSystemProcedure("ntdll.dll", "RtlGetVersion");
-    if (!entry) {
+    auto query = findSystemFunction<rtlGetVersion>("ntdll.dll", "RtlGetVersion");
+    if (!query) {
         return "Windows (version unknown)";
     }
-    auto query = reinterpret_cast<rtlGetVersion>(reinterpret_cast<void (*)()>(*entry));
     OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof version;
-    if (query(&version) != 0) {
+    if ((*query)(&version) != 0) {
         return "Windows (version unknown)";
     }
     return "Windows " + std::to_string(version.dwMajorVersion) + "." +

@@ -1,5 +1,5 @@
-#include "platform/system_message_win.h"
 #include "platform_unit/system_text.h"
+#include "windows/windows_system_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/tool_search_win.h"
+#include "tools/tool_system_win.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "platform/topology_query_win.h"
+#include "platform/topology_win.h"
 #include "platform_unit/system_text.h"
 
 #include <gtest/gtest.h>

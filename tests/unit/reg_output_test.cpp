@@ -1,5 +1,5 @@
 #include "description/reg_output.h"
-#include "description/white_space.h"
+#include "text/white_space.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "description/tool_search.h"
+#include "tools/tool_search.h"
 
 #include <gtest/gtest.h>
 

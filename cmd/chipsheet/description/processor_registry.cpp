@@ -1,7 +1,6 @@
 #include "description/processor_registry.h"
 
-#include "description/integer_text.h"
-#include "description/small_pattern.h"
+#include "text/text_scan.h"
 
 #include <algorithm>
 

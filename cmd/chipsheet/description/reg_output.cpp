@@ -1,6 +1,6 @@
 #include "description/reg_output.h"
 
-#include "description/white_space.h"
+#include "text/white_space.h"
 
 namespace chipsheet {
 

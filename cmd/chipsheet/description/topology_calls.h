@@ -2,7 +2,7 @@
 
 #include "common/error.h"
 #include "description/cpu_info.h"
-#include "description/error_code_text.h"
+#include "text/error_code_text.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "platform/console_output_win.h"
 
-#include "common/utf16_text.h"
+#include "text/utf16_text.h"
 
 #include <windows.h>
 

@@ -1,10 +1,9 @@
 #include "platform/registry_win.h"
 
 #include "description/processor_registry.h"
-#include "description/tool_launch.h"
-#include "platform/child_process_win.h"
-#include "platform/tool_search_win.h"
-#include "platform/wide_text_win.h"
+#include "tools/tool_launch.h"
+#include "tools/tool_system_win.h"
+#include "windows/windows_system_win.h"
 
 #include <windows.h>
 

@@ -1,7 +1,6 @@
 #include "platform/topology_win.h"
 
-#include "platform/system_library_win.h"
-#include "platform/system_message_win.h"
+#include "windows/windows_system_win.h"
 
 #include <cstdint>
 
@@ -25,13 +24,8 @@ Result<void> fillTopologyFrom(processorInformationQuery query, cpuInfo& info) {
 
 Result<processorInformationQuery> findTopologyQuery() {
     // Looked up at every call, from the system directory only.
-    auto entry = findSystemProcedure("kernel32.dll", "GetLogicalProcessorInformationEx");
-    if (!entry) {
-        return std::unexpected(std::move(entry.error()));
-    }
-    // Through a function pointer without parameters, the cast to the query's true type is not
-    // reported as a mismatch of function types.
-    return reinterpret_cast<processorInformationQuery>(reinterpret_cast<void (*)()>(*entry));
+    return findSystemFunction<processorInformationQuery>("kernel32.dll",
+                                                         "GetLogicalProcessorInformationEx");
 }
 
 Result<void> fillTopology(cpuInfo& info) {

@@ -1,46 +1,90 @@
-#include "platform/child_process_win.h"
+#include "tools/tool_system_win.h"
 
-#include "platform/wide_text_win.h"
+#include "windows/windows_system_win.h"
 
 #include <windows.h>
 
-#include <ntsecapi.h>
-
 #include <array>
+#include <ntsecapi.h>
 #include <utility>
 
 namespace chipsheet {
 
 namespace {
 
-// Closes the handle it owns when it goes, so that no path can leak one.
-class ownedHandle {
-  public:
-    ownedHandle() = default;
-    explicit ownedHandle(HANDLE h) : handle_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-    ownedHandle(const ownedHandle&) = delete;
-    ownedHandle& operator=(const ownedHandle&) = delete;
-    ~ownedHandle() { reset(); }
-
-    HANDLE get() const { return handle_; }
-    HANDLE* receive() {
-        reset();
-        return &handle_;
-    }
-    explicit operator bool() const { return handle_ != nullptr; }
-    void reset() {
-        if (handle_ != nullptr) {
-            CloseHandle(handle_);
-            handle_ = nullptr;
+// A variable defined with an empty value is not the same as one that is not defined: both
+// read as zero characters, and only the error code tells them apart.
+std::optional<std::wstring> environmentVariable(const std::wstring& name) {
+    std::wstring value(256, L'\0');
+    while (true) {
+        SetLastError(ERROR_SUCCESS);
+        const DWORD length =
+            GetEnvironmentVariableW(name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+        if (length == 0) {
+            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) {
+                return std::nullopt;
+            }
+            return std::wstring();
         }
+        if (length < value.size()) {
+            value.resize(length);
+            return value;
+        }
+        // Too small: length is the size needed, with the terminating NUL.
+        value.assign(length, L'\0');
     }
+}
 
-  private:
-    HANDLE handle_ = nullptr;
+bool isExistingFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+struct fileIdentity {
+    DWORD volume;
+    DWORD indexHigh;
+    DWORD indexLow;
 };
 
+std::optional<fileIdentity> identityOf(const std::wstring& path) {
+    // No access rights are needed to read the identity; sharing everything disturbs nobody.
+    const HANDLE file =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL ok = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    if (ok == 0) {
+        return std::nullopt;
+    }
+    return fileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+// A file that cannot be opened is the same as nothing: the search then refuses to run.
+bool isSameFile(const std::wstring& a, const std::wstring& b) {
+    const auto first = identityOf(a);
+    const auto second = identityOf(b);
+    return first && second && first->volume == second->volume &&
+           first->indexHigh == second->indexHigh && first->indexLow == second->indexLow;
+}
+
+} // namespace
+
+toolSearchSystem windowsToolSearchSystem() {
+    return {
+        .environment = environmentVariable,
+        .isFile = isExistingFile,
+        .sameFile = isSameFile,
+    };
+}
+
+namespace {
+
 Error systemError(std::string_view what, DWORD code) {
-    return Error(std::string(what) + ": Windows error " + std::to_string(code));
+    return Error(std::string(what) + ": " + systemMessage(code));
 }
 
 // One stream of the child: the read end of its pipe, the read in flight on it, and what it
@@ -49,8 +93,8 @@ Error systemError(std::string_view what, DWORD code) {
 // started. (Under Wine each extra thread costs milliseconds to start and end, several per run
 // of the tool.)
 struct streamReader {
-    ownedHandle pipe;
-    ownedHandle readDone;
+    OwnedHandle pipe;
+    OwnedHandle readDone;
     OVERLAPPED pending{};
     std::string chunk = std::string(65536, '\0');
     std::string data;
@@ -121,7 +165,7 @@ bool randomPipeName(std::wstring& name) {
 // has one instance, made by this process (FILE_FLAG_FIRST_PIPE_INSTANCE), reachable from this
 // machine only, and this process connects to it at once: when anything else holds the name or
 // got in first, the pipe is dropped and another name is tried.
-bool createOutputPipe(streamReader& reader, ownedHandle& childEnd) {
+bool createOutputPipe(streamReader& reader, OwnedHandle& childEnd) {
     *reader.readDone.receive() = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!reader.readDone) {
         return false;
@@ -172,7 +216,7 @@ bool createOutputPipe(streamReader& reader, ownedHandle& childEnd) {
 // console is asked by opening its screen buffer, which only a process with a console can do
 // (GetConsoleWindow has no window to give for Wine's consoles without a display).
 DWORD consoleFlags() {
-    const ownedHandle screen(CreateFileW(L"CONOUT$", GENERIC_WRITE,
+    const OwnedHandle screen(CreateFileW(L"CONOUT$", GENERIC_WRITE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                          0, nullptr));
     return screen ? 0 : DETACHED_PROCESS;
@@ -217,14 +261,14 @@ capturedRun runCaptured(const std::wstring& program, const std::wstring& command
     capturedRun run;
     streamReader out;
     streamReader err;
-    ownedHandle outChildEnd;
-    ownedHandle errChildEnd;
+    OwnedHandle outChildEnd;
+    OwnedHandle errChildEnd;
     if (!createOutputPipe(out, outChildEnd) || !createOutputPipe(err, errChildEnd)) {
         run.exitStatus = std::unexpected(systemError("creating pipes", GetLastError()));
         return run;
     }
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    ownedHandle nullInput(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    OwnedHandle nullInput(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       &inheritable, OPEN_EXISTING, 0, nullptr));
     if (!nullInput) {
         run.exitStatus = std::unexpected(systemError("opening the null device", GetLastError()));
@@ -243,8 +287,8 @@ capturedRun runCaptured(const std::wstring& program, const std::wstring& command
         CreateProcessW(program.c_str(), mutableCommandLine.data(), nullptr, nullptr, TRUE,
                        consoleFlags(), nullptr, nullptr, &startup, &process);
     const DWORD startError = started != 0 ? ERROR_SUCCESS : GetLastError();
-    ownedHandle processHandle(started != 0 ? process.hProcess : nullptr);
-    ownedHandle threadHandle(started != 0 ? process.hThread : nullptr);
+    OwnedHandle processHandle(started != 0 ? process.hProcess : nullptr);
+    OwnedHandle threadHandle(started != 0 ? process.hThread : nullptr);
 
     // Only the child may hold the write ends now, so the streams end when it (and anything it
     // passed them to) is gone.

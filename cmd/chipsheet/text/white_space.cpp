@@ -1,6 +1,6 @@
-#include "description/white_space.h"
+#include "text/white_space.h"
 
-#include "common/utf16_text.h"
+#include "text/utf16_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "description/error_code_text.h"
+#include "text/error_code_text.h"
 
 namespace chipsheet {
 

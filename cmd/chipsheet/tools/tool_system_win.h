@@ -1,10 +1,14 @@
 #pragma once
 
 #include "common/error.h"
+#include "tools/tool_search.h"
 
 #include <string>
 
 namespace chipsheet {
+
+// The search's view of this process's environment and of the file system.
+toolSearchSystem windowsToolSearchSystem();
 
 // What a finished child process left: its exit status, or why it could not be started,
 // waited for or read to the end of its output; and whatever both streams gave until then.

@@ -1,6 +1,6 @@
-#include "description/tool_launch.h"
+#include "tools/tool_launch.h"
 
-#include "description/tool_search.h"
+#include "tools/tool_search.h"
 
 #include <algorithm>
 
