@@ -24,20 +24,20 @@ constexpr std::array<std::uint32_t, 6> recordedLeaves = {
 
 // Runs the program's two topology calls through a recorder: each call's answer, the buffer
 // the second one left, and the message of each code the report would show.
-void recordTopology(machineDump& dump) {
+void recordTopology(MachineDump& dump) {
     auto query = findTopologyQuery();
     if (!query) {
         dump.topologyUnavailable = query.error().message;
         return;
     }
-    const topologyCall live = topologyCallOf(*query);
+    const TopologyCall live = topologyCallOf(*query);
     std::size_t made = 0;
-    const topologyCall recorder = [&](std::uint8_t* buffer, std::uint32_t& length) {
+    const TopologyCall recorder = [&](std::uint8_t* buffer, std::uint32_t& length) {
         const std::uint32_t size = length;
-        const topologyCallResult answer = live(buffer, length);
+        const TopologyCallResult answer = live(buffer, length);
         if (made < dump.topologyCalls.size()) {
             dump.topologyCalls[made] =
-                recordedTopologyCall{answer.succeeded, length, answer.lastError};
+                RecordedTopologyCall{answer.succeeded, length, answer.lastError};
         }
         if (made == 1 && buffer != nullptr) {
             dump.topologyBytes = std::string(reinterpret_cast<const char*>(buffer), size);
@@ -45,7 +45,7 @@ void recordTopology(machineDump& dump) {
         ++made;
         return answer;
     };
-    const messageLookup messages = [&dump](std::uint32_t code) {
+    const MessageLookup messages = [&dump](std::uint32_t code) {
         auto text = systemMessageText(code);
         if (text) {
             dump.messages[code] = *text;
@@ -63,7 +63,7 @@ std::string processorBrand() {
     }
     std::string brand;
     for (std::uint32_t leaf = 0x80000002; leaf <= 0x80000004; ++leaf) {
-        const cpuidWords words = cpuid(leaf, 0);
+        const CPUIDWords words = cpuid(leaf, 0);
         for (std::uint32_t word : {words.EAX, words.EBX, words.ECX, words.EDX}) {
             for (int byte = 0; byte < 4; ++byte) {
                 brand += static_cast<char>((word >> (8 * byte)) & 0xFFU);
@@ -78,8 +78,8 @@ std::string processorBrand() {
 
 // The version the system itself reports: RtlGetVersion is not steered by the manifest.
 std::string windowsVersion() {
-    using rtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
-    auto query = findSystemFunction<rtlGetVersion>("ntdll.dll", "RtlGetVersion");
+    using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+    auto query = findSystemFunction<RtlGetVersionFunction>("ntdll.dll", "RtlGetVersion");
     if (!query) {
         return "Windows (version unknown)";
     }
@@ -95,8 +95,8 @@ std::string windowsVersion() {
 
 } // namespace
 
-machineDump recordMachine(const std::string& toolVersion) {
-    machineDump dump;
+MachineDump recordMachine(const std::string& toolVersion) {
+    MachineDump dump;
     const std::string brand = processorBrand();
     dump.machine =
         (brand.empty() ? std::string("unknown processor") : brand) + ", " + windowsVersion();
@@ -111,8 +111,8 @@ machineDump recordMachine(const std::string& toolVersion) {
     // A run whose streams or status could not be read to the end has no exit status: it is
     // recorded as not run, with the runner's reason, and with the bytes read until then.
     for (const ProcessorValue& value : processorValues) {
-        regRun run = runCPURegistryQuery(value.name);
-        dump.reg[value.name] = recordedRegRun{.outcome = std::move(run.exitStatus),
+        RegRun run = runCPURegistryQuery(value.name);
+        dump.reg[value.name] = RecordedRegRun{.outcome = std::move(run.exitStatus),
                                               .output = std::move(run.output),
                                               .errorOutput = std::move(run.errorOutput)};
     }

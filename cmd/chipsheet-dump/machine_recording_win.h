@@ -9,6 +9,6 @@ namespace chipsheet {
 // Records on this machine everything one report is computed from, through the same lookups,
 // calls, search and runner as the program, and the report and exit status the program
 // computes from that record.
-machineDump recordMachine(const std::string& toolVersion);
+MachineDump recordMachine(const std::string& toolVersion);
 
 } // namespace chipsheet

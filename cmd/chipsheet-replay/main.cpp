@@ -17,7 +17,7 @@ constexpr int badDump = 2;
 constexpr std::string_view usage = "usage: chipsheet-replay FILE\n"
                                    "       chipsheet-replay --check FILE...\n";
 
-Result<machineDump> loadDump(const std::string& path) {
+Result<MachineDump> loadDump(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) {
         return std::unexpected(Error("dump: cannot open " + path));

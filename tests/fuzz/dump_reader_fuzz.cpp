@@ -33,7 +33,7 @@ void checkEscaping(std::string_view bytes) {
     }
 }
 
-void checkReplay(const chipsheet::machineDump& dump) {
+void checkReplay(const chipsheet::MachineDump& dump) {
     const auto result = chipsheet::replayDump(dump);
     if (!result) {
         require(result.error().message.starts_with("dump: "), "replay faults name the dump");

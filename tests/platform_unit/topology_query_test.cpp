@@ -74,7 +74,7 @@ BOOL WINAPI answersWithRecords(LOGICAL_PROCESSOR_RELATIONSHIP relationship,
     return TRUE;
 }
 
-Result<void> fillWithStaleLastError(processorInformationQuery query, cpuInfo& info) {
+Result<void> fillWithStaleLastError(ProcessorInformationQuery query, cpuInfo& info) {
     // A code left over from before must not be taken for the query's own.
     SetLastError(ERROR_ACCESS_DENIED);
     return fillTopologyFrom(query, info);
@@ -83,7 +83,7 @@ Result<void> fillWithStaleLastError(processorInformationQuery query, cpuInfo& in
 TEST(TopologyQuery, FailureTexts) {
     struct Case {
         const char* name;
-        processorInformationQuery query;
+        ProcessorInformationQuery query;
         std::string message;
     };
     const Case cases[] = {
@@ -109,7 +109,7 @@ TEST(TopologyQuery, WalksTheRecordsUpToTheLengthOfTheSecondCall) {
     ASSERT_TRUE(result) << result.error().message;
     EXPECT_EQ(info.SocketCount, 1);
     EXPECT_EQ(info.CoreCount, 1);
-    const cacheMap expected{{{1, "d"}, 48 * 1024}};
+    const CacheMap expected{{{1, "d"}, 48 * 1024}};
     EXPECT_EQ(info.Caches, expected);
 }
 

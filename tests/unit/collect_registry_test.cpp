@@ -5,8 +5,8 @@
 namespace chipsheet {
 namespace {
 
-cpuSources sourcesWithRegistry(registryValues values) {
-    return cpuSources{
+CPUSources sourcesWithRegistry(RegistryValues values) {
+    return CPUSources{
         .logicalCPUCount = [] { return std::int64_t{4}; },
         .fillTopology = [](cpuInfo&) -> Result<void> { return {}; },
         .queryCPURegistry = [values] { return values; },

@@ -11,7 +11,7 @@ namespace {
 // Keeps each write apart, so tests see both the text and how it was handed over.
 struct capturedOutput {
     std::vector<std::string> writes;
-    outputSink sink() {
+    OutputSink sink() {
         return [this](std::string_view text) { writes.emplace_back(text); };
     }
     std::string text() const {
@@ -119,8 +119,8 @@ TEST(Report, CacheRowsComeAfterTheClockInLevelOrderEachWithItsOwnTotal) {
         << out.text();
 }
 
-cpuSources standInSources(std::vector<std::string>& calls, bool topologyFails) {
-    return cpuSources{
+CPUSources standInSources(std::vector<std::string>& calls, bool topologyFails) {
+    return CPUSources{
         .logicalCPUCount =
             [&calls] {
                 calls.push_back("count");
@@ -138,7 +138,7 @@ cpuSources standInSources(std::vector<std::string>& calls, bool topologyFails) {
         .queryCPURegistry =
             [&calls] {
                 calls.push_back("registry");
-                return registryValues{{"VendorIdentifier", "AuthenticAMD"},
+                return RegistryValues{{"VendorIdentifier", "AuthenticAMD"},
                                       {"ProcessorNameString", "AMD Ryzen 9 7950X"}};
             },
         .fillInstructionInfo =

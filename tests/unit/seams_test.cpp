@@ -22,7 +22,7 @@ TEST(LogicalCPUCount, MaskBitsElseTheSystemCountAskedOnlyThen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask);
         bool asked = false;
-        EXPECT_EQ(countLogicalCPUs(processAffinity{c.read, c.mask, 0},
+        EXPECT_EQ(countLogicalCPUs(ProcessAffinity{c.read, c.mask, 0},
                                    [&asked] {
                                        asked = true;
                                        return std::uint32_t{12};
@@ -35,7 +35,7 @@ TEST(LogicalCPUCount, MaskBitsElseTheSystemCountAskedOnlyThen) {
 TEST(RegRun, FailedRunsCarryTheToolsErrorText) {
     const std::string header = "\r\nHKEY_LOCAL_MACHINE\\X\r\n";
     struct Case {
-        regRun run;
+        RegRun run;
         Result<std::string> value;
     };
     const Case cases[] = {

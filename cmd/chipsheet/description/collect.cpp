@@ -4,7 +4,7 @@
 
 namespace chipsheet {
 
-Result<std::unique_ptr<cpuInfo>> collectCPUInfo(const cpuSources& sources) {
+Result<std::unique_ptr<cpuInfo>> collectCPUInfo(const CPUSources& sources) {
     auto info = std::make_unique<cpuInfo>();
     info->Architecture = "amd64";
     info->LogicalCPUs = sources.logicalCPUCount();

@@ -17,13 +17,13 @@ struct cacheKey {
     bool operator==(const cacheKey&) const = default;
 };
 
-struct cacheKeyHash {
+struct CacheKeyHash {
     std::size_t operator()(const cacheKey& k) const noexcept {
         return std::hash<std::int64_t>{}(k.level) * 31U ^ std::hash<std::string>{}(k.kind);
     }
 };
 
-using cacheMap = std::unordered_map<cacheKey, std::uint64_t, cacheKeyHash>;
+using CacheMap = std::unordered_map<cacheKey, std::uint64_t, CacheKeyHash>;
 
 // The one description of the processor. Empty texts and zero counts mean "not found".
 struct cpuInfo {
@@ -38,7 +38,7 @@ struct cpuInfo {
     std::int64_t CoreCount = 0;
     std::int64_t NumaNodeCount = 0;
     std::string MaxMHz;
-    cacheMap Caches;
+    CacheMap Caches;
     std::vector<std::string> Flags;
     std::string Virtualization;
     std::string HypervisorVendor;

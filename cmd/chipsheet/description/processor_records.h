@@ -25,13 +25,13 @@ inline constexpr std::uint32_t cacheTypeOffset = 16;
 inline constexpr std::uint32_t cacheFieldsEnd = 20;
 } // namespace recordLayout
 
-struct cacheTypeKind {
+struct CacheTypeKind {
     std::uint32_t type;
     const char* kind;
 };
 
 // Cache type codes with a kind of their own; every other type is keyed with the empty kind.
-inline constexpr std::array<cacheTypeKind, 2> cacheTypeKinds{{
+inline constexpr std::array<CacheTypeKind, 2> cacheTypeKinds{{
     {1, "i"}, // CacheInstruction
     {2, "d"}, // CacheData
 }};

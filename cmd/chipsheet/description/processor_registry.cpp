@@ -6,7 +6,7 @@
 
 namespace chipsheet {
 
-identifierParts parseIdentifier(const std::string& text) {
+IdentifierParts parseIdentifier(const std::string& text) {
     if (text.empty()) {
         return {};
     }
@@ -34,8 +34,8 @@ bool isProcessorValueName(std::string_view name) {
                                [name](const ProcessorValue& value) { return name == value.name; });
 }
 
-registryValues readProcessorValues(const std::function<regRun(const std::string& name)>& run) {
-    registryValues values;
+RegistryValues readProcessorValues(const std::function<RegRun(const std::string& name)>& run) {
+    RegistryValues values;
     for (const ProcessorValue& value : processorValues) {
         if (auto text = interpretRegRun(run(value.name), value.name)) {
             values.emplace(value.name, std::move(*text));
@@ -44,7 +44,7 @@ registryValues readProcessorValues(const std::function<regRun(const std::string&
     return values;
 }
 
-void storeProcessorValues(const registryValues& values, cpuInfo& info) {
+void storeProcessorValues(const RegistryValues& values, cpuInfo& info) {
     for (const ProcessorValue& value : processorValues) {
         const auto it = values.find(value.name);
         value.store(it == values.end() ? std::string() : it->second, info);

@@ -12,9 +12,9 @@
 namespace chipsheet {
 
 // Registry values that were read, by value name; a missing value has no entry.
-using registryValues = std::map<std::string, std::string>;
+using RegistryValues = std::map<std::string, std::string>;
 
-struct identifierParts {
+struct IdentifierParts {
     std::string family;
     std::string model;
     std::string stepping;
@@ -22,7 +22,7 @@ struct identifierParts {
 
 // Family, model and stepping digits, as written, from a processor identifier such as
 // "Intel64 Family 6 Model 151 Stepping 2"; each is empty where its word is missing.
-identifierParts parseIdentifier(const std::string& text);
+IdentifierParts parseIdentifier(const std::string& text);
 
 // The first capture group of the leftmost match of the pattern, or empty text. The pattern is
 // compiled at each call; see findGroup for what it may use.
@@ -58,9 +58,9 @@ inline constexpr std::array<ProcessorValue, 4> processorValues{{
 bool isProcessorValueName(std::string_view name);
 
 // Runs the query for each value in turn and keeps the values that could be read.
-registryValues readProcessorValues(const std::function<regRun(const std::string& name)>& run);
+RegistryValues readProcessorValues(const std::function<RegRun(const std::string& name)>& run);
 
 // Stores every value of the table into the record; a missing value stores as empty text.
-void storeProcessorValues(const registryValues& values, cpuInfo& info);
+void storeProcessorValues(const RegistryValues& values, cpuInfo& info);
 
 } // namespace chipsheet

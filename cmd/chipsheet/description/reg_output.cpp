@@ -13,9 +13,9 @@ Result<std::string> parseRegOutput(std::string_view output, std::string_view nam
         }
         // Only the line that names the value is read past its first field; the value is built
         // in one buffer of its exact size, so what is held is the output and the value.
-        fieldReader fields(output.substr(lineStart, lineEnd - lineStart));
+        FieldReader fields(output.substr(lineStart, lineEnd - lineStart));
         if (fields.next() == name && fields.next()) {
-            fieldReader counter = fields;
+            FieldReader counter = fields;
             std::size_t size = 0;
             while (const auto field = counter.next()) {
                 size += field->size() + 1;
@@ -37,7 +37,7 @@ Result<std::string> parseRegOutput(std::string_view output, std::string_view nam
     return std::unexpected(Error("registry value " + std::string(name) + " not found"));
 }
 
-Result<std::string> interpretRegRun(const regRun& run, std::string_view name) {
+Result<std::string> interpretRegRun(const RegRun& run, std::string_view name) {
     const std::string errorText(trimWhiteSpace(run.errorOutput));
     if (!run.exitStatus) {
         return std::unexpected(Error::wrap(run.exitStatus.error(), errorText));

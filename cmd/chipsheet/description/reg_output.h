@@ -11,7 +11,7 @@ namespace chipsheet {
 // What one run of "reg query <key> /v <name>" left: its exit status, or why no status was had
 // (no tool found, the process could not be started, or its streams or status could not be
 // read to the end); and the bytes each stream gave until then.
-struct regRun {
+struct RegRun {
     Result<std::uint32_t> exitStatus = 0U;
     std::string output;
     std::string errorOutput;
@@ -25,6 +25,6 @@ Result<std::string> parseRegOutput(std::string_view output, std::string_view nam
 
 // The value text the run printed, white space collapsed; an error that carries the tool's
 // standard error when the run failed, ended with a status other than 0, or printed no value.
-Result<std::string> interpretRegRun(const regRun& run, std::string_view name);
+Result<std::string> interpretRegRun(const RegRun& run, std::string_view name);
 
 } // namespace chipsheet

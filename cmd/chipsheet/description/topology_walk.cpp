@@ -10,18 +10,18 @@ namespace chipsheet {
 namespace {
 
 // What the walk has counted so far; it reaches the record only when the walk completes.
-struct topologyTally {
+struct TopologyTally {
     std::int64_t sockets = 0;
     std::int64_t cores = 0;
     std::int64_t numaNodes = 0;
-    cacheMap caches;
+    CacheMap caches;
 };
 
 Error malformedRecord(std::uint64_t offset) {
     return Error("malformed processor information record at offset " + std::to_string(offset));
 }
 
-void apply(std::uint32_t code, std::span<const std::uint8_t> record, topologyTally& tally) {
+void apply(std::uint32_t code, std::span<const std::uint8_t> record, TopologyTally& tally) {
     switch (code) {
     case relationship::processorCore:
         ++tally.cores;
@@ -43,7 +43,7 @@ void apply(std::uint32_t code, std::span<const std::uint8_t> record, topologyTal
     }
 }
 
-void commit(const topologyTally& tally, cpuInfo& info) {
+void commit(const TopologyTally& tally, cpuInfo& info) {
     info.SocketCount += tally.sockets;
     info.CoreCount += tally.cores;
     info.NumaNodeCount += tally.numaNodes;
@@ -69,7 +69,7 @@ Result<void> walkTopology(std::span<const std::uint8_t> buffer, std::uint32_t le
     // never advances the offset past that end, and sums are taken in 64 bits, so no size can
     // wrap the offset around.
     const std::uint64_t end = std::min<std::uint64_t>(length, buffer.size());
-    topologyTally tally;
+    TopologyTally tally;
     std::uint64_t offset = 0;
     while (offset < length) {
         if (end - offset < recordLayout::headSize) {

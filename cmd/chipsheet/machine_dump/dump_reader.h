@@ -9,6 +9,6 @@ namespace chipsheet {
 
 // The dump in a file's bytes. Fails with "dump line N: ..." for the first malformed line, or
 // "dump: ..." when the lines contradict each other.
-Result<machineDump> readDump(std::string_view text);
+Result<MachineDump> readDump(std::string_view text);
 
 } // namespace chipsheet

@@ -36,7 +36,7 @@ void streamLines(std::string& out, const std::string& head, std::string_view byt
 
 } // namespace
 
-std::string writeDump(const machineDump& dump) {
+std::string writeDump(const MachineDump& dump) {
     std::string out = "chipsheet-dump 1\n";
     if (dump.machine) {
         bytesLine(out, "machine", *dump.machine);
@@ -80,7 +80,7 @@ std::string writeDump(const machineDump& dump) {
         if (it == dump.reg.end()) {
             continue;
         }
-        const recordedRegRun& run = it->second;
+        const RecordedRegRun& run = it->second;
         if (run.outcome) {
             if (*run.outcome) {
                 out += "reg " + name + " exit " + std::to_string(**run.outcome) + "\n";

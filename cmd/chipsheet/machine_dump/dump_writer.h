@@ -8,6 +8,6 @@ namespace chipsheet {
 
 // The dump as the text of a file that readDump reads back to the same dump. Streams are
 // split into one line per line of their own, the buffer into lines of 32 bytes.
-std::string writeDump(const machineDump& dump);
+std::string writeDump(const MachineDump& dump);
 
 } // namespace chipsheet

@@ -10,16 +10,16 @@ namespace chipsheet {
 
 // Runs the system's "reg query <key> /v <name>", found by the safe search, and keeps what the
 // run left.
-regRun runRegQuery(const std::string& key, const std::string& name);
+RegRun runRegQuery(const std::string& key, const std::string& name);
 
 // The same run for a value of processor 0's description.
-regRun runCPURegistryQuery(const std::string& name);
+RegRun runCPURegistryQuery(const std::string& name);
 
 // The text of one registry value as the system's "reg query" tool prints it, white space
 // collapsed; an error when the tool cannot be found or run, fails, or does not print it.
 Result<std::string> regQuery(const std::string& key, const std::string& name);
 
 // The processor description of processor 0, as far as it could be read; never fails.
-registryValues queryCPURegistry();
+RegistryValues queryCPURegistry();
 
 } // namespace chipsheet

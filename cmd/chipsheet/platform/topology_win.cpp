@@ -6,7 +6,7 @@
 
 namespace chipsheet {
 
-topologyCall topologyCallOf(processorInformationQuery query) {
+TopologyCall topologyCallOf(ProcessorInformationQuery query) {
     return [query](std::uint8_t* buffer, std::uint32_t& length) {
         auto* records = reinterpret_cast<PSYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX>(buffer);
         DWORD inOut = length;
@@ -14,17 +14,17 @@ topologyCall topologyCallOf(processorInformationQuery query) {
         const BOOL succeeded = query(RelationAll, records, &inOut);
         const DWORD lastError = GetLastError();
         length = inOut;
-        return topologyCallResult{succeeded != 0, lastError};
+        return TopologyCallResult{succeeded != 0, lastError};
     };
 }
 
-Result<void> fillTopologyFrom(processorInformationQuery query, cpuInfo& info) {
+Result<void> fillTopologyFrom(ProcessorInformationQuery query, cpuInfo& info) {
     return fillTopologyFromCalls(topologyCallOf(query), systemMessageText, info);
 }
 
-Result<processorInformationQuery> findTopologyQuery() {
+Result<ProcessorInformationQuery> findTopologyQuery() {
     // Looked up at every call, from the system directory only.
-    return findSystemFunction<processorInformationQuery>("kernel32.dll",
+    return findSystemFunction<ProcessorInformationQuery>("kernel32.dll",
                                                          "GetLogicalProcessorInformationEx");
 }
 

@@ -9,19 +9,19 @@
 namespace chipsheet {
 
 // GetLogicalProcessorInformationEx, as reached at run time.
-using processorInformationQuery = BOOL(WINAPI*)(LOGICAL_PROCESSOR_RELATIONSHIP,
+using ProcessorInformationQuery = BOOL(WINAPI*)(LOGICAL_PROCESSOR_RELATIONSHIP,
                                                 PSYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX, PDWORD);
 
 // The query for all relationships as one call of the topology logic, with a last-error code
 // that belongs to that call alone: cleared right before it and read right after it.
-topologyCall topologyCallOf(processorInformationQuery query);
+TopologyCall topologyCallOf(ProcessorInformationQuery query);
 
 // Asks the query for all records, first for their length, then for the records, and walks
 // them into the description; failed calls show the system's text for their code.
-Result<void> fillTopologyFrom(processorInformationQuery query, cpuInfo& info);
+Result<void> fillTopologyFrom(ProcessorInformationQuery query, cpuInfo& info);
 
 // The system's GetLogicalProcessorInformationEx, looked up now from the system directory.
-Result<processorInformationQuery> findTopologyQuery();
+Result<ProcessorInformationQuery> findTopologyQuery();
 
 // Sockets, cores, NUMA nodes and cache totals from the system's processor topology.
 Result<void> fillTopology(cpuInfo& info);

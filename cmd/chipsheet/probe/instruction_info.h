@@ -7,7 +7,7 @@ namespace chipsheet {
 
 // Fills Flags, Virtualization, HypervisorVendor and HypervisorDetected from what the given
 // cpuid answers.
-void fillInstructionInfoFrom(const cpuidFunction& execute, cpuInfo& info);
+void fillInstructionInfoFrom(const CPUIDFunction& execute, cpuInfo& info);
 
 // The same from this processor.
 void fillInstructionInfo(cpuInfo& info);

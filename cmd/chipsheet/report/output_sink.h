@@ -6,6 +6,6 @@
 namespace chipsheet {
 
 // Takes one complete piece of output, written at once; failures to write are the sink's own.
-using outputSink = std::function<void(std::string_view)>;
+using OutputSink = std::function<void(std::string_view)>;
 
 } // namespace chipsheet

@@ -8,13 +8,13 @@
 namespace chipsheet {
 
 // Writes the rows of the record in their fixed order, each as soon as it is formatted.
-void writeReport(const cpuInfo& info, const outputSink& out);
+void writeReport(const cpuInfo& info, const OutputSink& out);
 
 // The single line written instead of the report when collection fails.
-void writeFailure(const Error& error, const outputSink& out);
+void writeFailure(const Error& error, const OutputSink& out);
 
 // One whole run: collect, then report. Returns the process exit status: 0 when the report
 // was written, 1 when collection failed, so that scripts can tell the two apart.
-int runReport(const cpuSources& sources, const outputSink& out);
+int runReport(const CPUSources& sources, const OutputSink& out);
 
 } // namespace chipsheet

@@ -12,7 +12,7 @@ namespace chipsheet {
 std::string formatRow(std::string_view label, std::string_view value);
 
 // Formats one row and hands it to the sink in a single write.
-void printRow(const outputSink& out, std::string_view label, std::string_view value);
+void printRow(const OutputSink& out, std::string_view label, std::string_view value);
 
 // The value when it is not empty, else the default; a view of one of the two, so that a large
 // value is not copied on its way into its row.

@@ -2,7 +2,7 @@
 
 namespace chipsheet {
 
-std::string errorCodeText(std::uint32_t code, const messageLookup& lookup) {
+std::string errorCodeText(std::uint32_t code, const MessageLookup& lookup) {
     if (auto text = lookup(code)) {
         return std::move(*text);
     }

@@ -39,11 +39,11 @@ bool isShownAsIs(char32_t c) {
 
 } // namespace
 
-std::optional<decodedCharacter> decodeUTF8(std::string_view text, std::size_t pos) {
+std::optional<DecodedCharacter> decodeUTF8(std::string_view text, std::size_t pos) {
     const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byteAt(pos);
     if (lead < 0x80) {
-        return decodedCharacter{lead, 1};
+        return DecodedCharacter{lead, 1};
     }
     std::size_t length = 0;
     char32_t codePoint = 0;
@@ -77,7 +77,7 @@ std::optional<decodedCharacter> decodeUTF8(std::string_view text, std::size_t po
         }
         codePoint = (codePoint << 6) | (c & 0x3FU);
     }
-    return decodedCharacter{codePoint, length};
+    return DecodedCharacter{codePoint, length};
 }
 
 std::u16string consoleText(std::string_view text) {

@@ -7,14 +7,14 @@
 
 namespace chipsheet {
 
-struct decodedCharacter {
+struct DecodedCharacter {
     char32_t codePoint;
     std::size_t length; // in bytes
 };
 
 // The character of valid UTF-8 that starts at pos; none for a byte that does not start one
 // (overlong forms, surrogates and values beyond U+10FFFF are not valid).
-std::optional<decodedCharacter> decodeUTF8(std::string_view text, std::size_t pos);
+std::optional<DecodedCharacter> decodeUTF8(std::string_view text, std::size_t pos);
 
 // The text as UTF-16 for a console to show, with nothing in it that a console would obey: each
 // C0 control character other than tab (line feed included) and DEL becomes U+FFFD, and so does

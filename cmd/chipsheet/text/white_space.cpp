@@ -74,9 +74,9 @@ std::size_t contentEnd(std::string_view line) {
 
 } // namespace
 
-fieldReader::fieldReader(std::string_view line) : line_(line), unicode_(hasHighByte(line)) {}
+FieldReader::FieldReader(std::string_view line) : line_(line), unicode_(hasHighByte(line)) {}
 
-std::optional<std::string_view> fieldReader::next() {
+std::optional<std::string_view> FieldReader::next() {
     std::size_t width = 0;
     while (pos_ < line_.size() && (width = whiteSpaceAt(line_, pos_, unicode_)) != 0) {
         pos_ += width;
@@ -93,7 +93,7 @@ std::optional<std::string_view> fieldReader::next() {
 
 std::vector<std::string_view> splitFields(std::string_view line) {
     std::vector<std::string_view> fields;
-    fieldReader reader(line);
+    FieldReader reader(line);
     while (const auto field = reader.next()) {
         fields.push_back(*field);
     }

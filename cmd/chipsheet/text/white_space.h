@@ -14,9 +14,9 @@ namespace chipsheet {
 
 // The fields of one line, one at a time, as splitFields gives them; nothing is held but the
 // place reached, so a line of many fields costs no more than one.
-class fieldReader {
+class FieldReader {
   public:
-    explicit fieldReader(std::string_view line);
+    explicit FieldReader(std::string_view line);
 
     // The next field; none at the end of the line.
     std::optional<std::string_view> next();

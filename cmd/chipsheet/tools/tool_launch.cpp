@@ -40,7 +40,7 @@ std::wstring joinedArguments(std::span<const std::wstring> arguments) {
 
 } // namespace
 
-Result<toolLaunch> toolLaunchFor(std::wstring_view file, std::wstring_view name,
+Result<ToolLaunch> toolLaunchFor(std::wstring_view file, std::wstring_view name,
                                  std::wstring_view systemDirectory,
                                  std::span<const std::wstring> arguments) {
     if (!isPlainWord(name) ||
@@ -50,7 +50,7 @@ Result<toolLaunch> toolLaunchFor(std::wstring_view file, std::wstring_view name,
     }
     const std::wstring extension = extensionOf(file);
     if (extension == L".exe" || extension == L".com") {
-        return toolLaunch{
+        return ToolLaunch{
             .program = std::wstring(file),
             .commandLine = std::wstring(name) + joinedArguments(arguments),
         };
@@ -70,7 +70,7 @@ Result<toolLaunch> toolLaunchFor(std::wstring_view file, std::wstring_view name,
         }
         // cmd drops the first and the last quote of what follows /c (/s), which leaves the
         // path quoted and the arguments after it.
-        return toolLaunch{
+        return ToolLaunch{
             .program = interpreter,
             .commandLine = L"cmd /d /v:off /s /c \"\"" + std::wstring(file) + L"\"" +
                            joinedArguments(arguments) + L"\"",

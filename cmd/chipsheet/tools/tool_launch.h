@@ -9,7 +9,7 @@
 namespace chipsheet {
 
 // How to start a file that the search found: the image to start and its whole command line.
-struct toolLaunch {
+struct ToolLaunch {
     std::wstring program;
     std::wstring commandLine;
 };
@@ -25,7 +25,7 @@ struct toolLaunch {
 // file whose path holds a "%" is not run. Any other extension runs nothing. The arguments
 // must be words that need no quoting for either (no white space and none of
 // " % ! ^ & | < > ( )), and so must the name.
-Result<toolLaunch> toolLaunchFor(std::wstring_view file, std::wstring_view name,
+Result<ToolLaunch> toolLaunchFor(std::wstring_view file, std::wstring_view name,
                                  std::wstring_view systemDirectory,
                                  std::span<const std::wstring> arguments);
 

@@ -99,7 +99,7 @@ bool isFullPath(std::wstring_view path) {
     return path.size() >= 3 && isDriveLetter(path[0]) && path[1] == L':' && isSeparator(path[2]);
 }
 
-Result<std::wstring> findTool(std::wstring_view name, const toolSearchSystem& system) {
+Result<std::wstring> findTool(std::wstring_view name, const ToolSearchSystem& system) {
     const auto extensions = executableExtensions(system.environment(L"PATHEXT"));
     const auto findWithExtension = [&](const std::wstring& base) -> std::optional<std::wstring> {
         for (const auto& extension : extensions) {

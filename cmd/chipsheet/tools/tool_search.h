@@ -12,7 +12,7 @@ namespace chipsheet {
 
 // What the search asks of the system: Windows paths and environment values in UTF-16 (wide)
 // text. The program wires the Windows API; tests wire tables.
-struct toolSearchSystem {
+struct ToolSearchSystem {
     // The variable's value, which may be empty; none when it is not defined.
     std::function<std::optional<std::wstring>(const std::wstring& name)> environment;
     // True when the path names an existing file that is not a directory.
@@ -43,6 +43,6 @@ bool isFullPath(std::wstring_view path);
 // in the current directory or through a relative entry is never run; when one is met before the
 // full-path hit, that hit is returned only if it is the same file, and otherwise the search
 // fails, so a program planted in the working directory cannot stand in for the tool.
-Result<std::wstring> findTool(std::wstring_view name, const toolSearchSystem& system);
+Result<std::wstring> findTool(std::wstring_view name, const ToolSearchSystem& system);
 
 } // namespace chipsheet

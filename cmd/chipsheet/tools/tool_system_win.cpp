@@ -40,13 +40,13 @@ bool isExistingFile(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-struct fileIdentity {
+struct FileIdentity {
     DWORD volume;
     DWORD indexHigh;
     DWORD indexLow;
 };
 
-std::optional<fileIdentity> identityOf(const std::wstring& path) {
+std::optional<FileIdentity> identityOf(const std::wstring& path) {
     // No access rights are needed to read the identity; sharing everything disturbs nobody.
     const HANDLE file =
         CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -60,7 +60,7 @@ std::optional<fileIdentity> identityOf(const std::wstring& path) {
     if (ok == 0) {
         return std::nullopt;
     }
-    return fileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
 // A file that cannot be opened is the same as nothing: the search then refuses to run.
@@ -73,7 +73,7 @@ bool isSameFile(const std::wstring& a, const std::wstring& b) {
 
 } // namespace
 
-toolSearchSystem windowsToolSearchSystem() {
+ToolSearchSystem windowsToolSearchSystem() {
     return {
         .environment = environmentVariable,
         .isFile = isExistingFile,
@@ -92,7 +92,7 @@ Error systemError(std::string_view what, DWORD code) {
 // pending on each until its stream ends, so neither can stall the child, and no thread is
 // started. (Under Wine each extra thread costs milliseconds to start and end, several per run
 // of the tool.)
-struct streamReader {
+struct StreamReader {
     OwnedHandle pipe;
     OwnedHandle readDone;
     OVERLAPPED pending{};
@@ -165,7 +165,7 @@ bool randomPipeName(std::wstring& name) {
 // has one instance, made by this process (FILE_FLAG_FIRST_PIPE_INSTANCE), reachable from this
 // machine only, and this process connects to it at once: when anything else holds the name or
 // got in first, the pipe is dropped and another name is tried.
-bool createOutputPipe(streamReader& reader, OwnedHandle& childEnd) {
+bool createOutputPipe(StreamReader& reader, OwnedHandle& childEnd) {
     *reader.readDone.receive() = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!reader.readDone) {
         return false;
@@ -223,14 +223,14 @@ DWORD consoleFlags() {
 }
 
 // Drains both streams at once until both have ended.
-void drainBoth(streamReader& out, streamReader& err) {
+void drainBoth(StreamReader& out, StreamReader& err) {
     out.readOn();
     err.readOn();
     while (out.open || err.open) {
         std::array<HANDLE, 2> events{};
-        std::array<streamReader*, 2> readers{};
+        std::array<StreamReader*, 2> readers{};
         DWORD count = 0;
-        for (streamReader* reader : {&out, &err}) {
+        for (StreamReader* reader : {&out, &err}) {
             if (reader->open) {
                 events[count] = reader->readDone.get();
                 readers[count] = reader;
@@ -241,7 +241,7 @@ void drainBoth(streamReader& out, streamReader& err) {
         if (signalled >= WAIT_OBJECT_0 + count) {
             // Waiting itself failed: stop reading both, so nothing is left pending.
             const DWORD code = GetLastError();
-            for (streamReader* reader : {&out, &err}) {
+            for (StreamReader* reader : {&out, &err}) {
                 if (reader->open) {
                     CancelIoEx(reader->pipe.get(), &reader->pending);
                     DWORD got = 0;
@@ -257,10 +257,10 @@ void drainBoth(streamReader& out, streamReader& err) {
 
 } // namespace
 
-capturedRun runCaptured(const std::wstring& program, const std::wstring& commandLine) {
-    capturedRun run;
-    streamReader out;
-    streamReader err;
+CapturedRun runCaptured(const std::wstring& program, const std::wstring& commandLine) {
+    CapturedRun run;
+    StreamReader out;
+    StreamReader err;
     OwnedHandle outChildEnd;
     OwnedHandle errChildEnd;
     if (!createOutputPipe(out, outChildEnd) || !createOutputPipe(err, errChildEnd)) {
@@ -311,7 +311,7 @@ capturedRun runCaptured(const std::wstring& program, const std::wstring& command
         run.exitStatus = std::unexpected(systemError("waiting for the child", waitError));
         return run;
     }
-    for (const streamReader* reader : {&out, &err}) {
+    for (const StreamReader* reader : {&out, &err}) {
         if (reader->failure != ERROR_SUCCESS) {
             run.exitStatus = std::unexpected(
                 systemError(reader == &out ? "reading standard output" : "reading standard error",

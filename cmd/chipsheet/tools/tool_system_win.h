@@ -8,11 +8,11 @@
 namespace chipsheet {
 
 // The search's view of this process's environment and of the file system.
-toolSearchSystem windowsToolSearchSystem();
+ToolSearchSystem windowsToolSearchSystem();
 
 // What a finished child process left: its exit status, or why it could not be started,
 // waited for or read to the end of its output; and whatever both streams gave until then.
-struct capturedRun {
+struct CapturedRun {
     Result<unsigned long> exitStatus = 0UL;
     std::string output;
     std::string errorOutput;
@@ -24,6 +24,6 @@ struct capturedRun {
 // same time, each by a read of its own always in flight, into a buffer without limit, so
 // neither can stall the child. Returns once the child has exited and both streams have ended;
 // no time limit.
-capturedRun runCaptured(const std::wstring& program, const std::wstring& commandLine);
+CapturedRun runCaptured(const std::wstring& program, const std::wstring& commandLine);
 
 } // namespace chipsheet
