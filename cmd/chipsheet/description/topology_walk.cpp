@@ -21,7 +21,7 @@ Error malformedRecord(std::uint64_t offset) {
     return Error("malformed processor information record at offset " + std::to_string(offset));
 }
 
-void apply(std::uint32_t code, std::span<const std::uint8_t> record, TopologyTally& tally) {
+void countRecord(std::uint32_t code, std::span<const std::uint8_t> record, TopologyTally& tally) {
     switch (code) {
     case relationship::processorCore:
         ++tally.cores;
@@ -43,7 +43,7 @@ void apply(std::uint32_t code, std::span<const std::uint8_t> record, TopologyTal
     }
 }
 
-void commit(const TopologyTally& tally, cpuInfo& info) {
+void addTally(const TopologyTally& tally, cpuInfo& info) {
     info.SocketCount += tally.sockets;
     info.CoreCount += tally.cores;
     info.NumaNodeCount += tally.numaNodes;
@@ -83,10 +83,10 @@ Result<void> walkTopology(std::span<const std::uint8_t> buffer, std::uint32_t le
         if (size < needed || size > end - offset) {
             return std::unexpected(malformedRecord(offset));
         }
-        apply(code, head.first(size), tally);
+        countRecord(code, head.first(size), tally);
         offset += size;
     }
-    commit(tally, info);
+    addTally(tally, info);
     return {};
 }
 

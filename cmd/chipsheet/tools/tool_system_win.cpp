@@ -103,7 +103,7 @@ struct StreamReader {
 
     // Takes what a read gave and starts the next one, until one is left in flight or the
     // stream is over.
-    void readOn() {
+    void readUntilPending() {
         while (true) {
             pending = OVERLAPPED{};
             pending.hEvent = readDone.get();
@@ -115,26 +115,26 @@ struct StreamReader {
             }
             const DWORD code = GetLastError();
             if (code != ERROR_IO_PENDING) {
-                finish(code);
+                closeStream(code);
             }
             return;
         }
     }
 
     // The read in flight has completed (its event is set).
-    void collect() {
+    void takeCompletedRead() {
         DWORD got = 0;
         if (GetOverlappedResult(pipe.get(), &pending, &got, FALSE) == 0) {
-            finish(GetLastError());
+            closeStream(GetLastError());
             return;
         }
         data.append(chunk.data(), got);
-        readOn();
+        readUntilPending();
     }
 
     // Every write end is closed: the stream has ended. Any other code is a failure, and the
     // read end is closed so that the child's writes fail rather than wait for a reader.
-    void finish(DWORD code) {
+    void closeStream(DWORD code) {
         open = false;
         if (code != ERROR_BROKEN_PIPE) {
             failure = code;
@@ -224,8 +224,8 @@ DWORD consoleFlags() {
 
 // Drains both streams at once until both have ended.
 void drainBoth(StreamReader& out, StreamReader& err) {
-    out.readOn();
-    err.readOn();
+    out.readUntilPending();
+    err.readUntilPending();
     while (out.open || err.open) {
         std::array<HANDLE, 2> events{};
         std::array<StreamReader*, 2> readers{};
@@ -246,12 +246,12 @@ void drainBoth(StreamReader& out, StreamReader& err) {
                     CancelIoEx(reader->pipe.get(), &reader->pending);
                     DWORD got = 0;
                     GetOverlappedResult(reader->pipe.get(), &reader->pending, &got, TRUE);
-                    reader->finish(code);
+                    reader->closeStream(code);
                 }
             }
             return;
         }
-        readers[signalled - WAIT_OBJECT_0]->collect();
+        readers[signalled - WAIT_OBJECT_0]->takeCompletedRead();
     }
 }
 
