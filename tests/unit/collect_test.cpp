@@ -1,6 +1,10 @@
 #include "description/collect.h"
+#include "unit/stand_in_sources.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace chipsheet {
 namespace {
@@ -38,6 +42,28 @@ TEST(CollectRegistry, NothingReadLeavesTheRegistryFieldsEmpty) {
                               &(*info)->Model, &(*info)->Stepping, &(*info)->MaxMHz}) {
         EXPECT_EQ(*field, "");
     }
+}
+
+TEST(Collect, RunsTheSourcesInOrderAndFillsTheRecord) {
+    std::vector<std::string> calls;
+    auto info = collectCPUInfo(test::standInSources(calls, false));
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(calls, (std::vector<std::string>{"count", "topology", "registry", "instructions"}));
+    EXPECT_EQ((*info)->Architecture, "amd64");
+    EXPECT_EQ((*info)->LogicalCPUs, 2);
+    EXPECT_EQ((*info)->CoreCount, 2);
+    EXPECT_EQ((*info)->VendorID, "AuthenticAMD");
+    EXPECT_EQ((*info)->ModelName, "AMD Ryzen 9 7950X");
+    EXPECT_EQ((*info)->MaxMHz, "");
+    EXPECT_EQ((*info)->Flags, std::vector<std::string>{"sse"});
+}
+
+TEST(Collect, TopologyFailureStopsEverythingAfterIt) {
+    std::vector<std::string> calls;
+    auto info = collectCPUInfo(test::standInSources(calls, true));
+    ASSERT_FALSE(info.has_value());
+    EXPECT_EQ(info.error().message, "The parameter is incorrect.");
+    EXPECT_EQ(calls, (std::vector<std::string>{"count", "topology"}));
 }
 
 } // namespace
