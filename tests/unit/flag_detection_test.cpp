@@ -49,8 +49,14 @@ struct recordedProcessor {
     }
 };
 
-// Words recorded on real processors, as published in CPUID dumps. Words the probe never reads
-// are left zero; the expected flags were worked out by hand from the bit tables.
+// Words recorded on real processors. Words the probe never reads are left zero; the expected
+// flags were worked out by hand from the bit tables.
+//
+// Source: the commit that added them (b8ec02a) names the four processors and says the words
+// were recorded on them, but not which published dump each set was taken from; no dump file is
+// kept with them. Until that is found, treat the sets as a record of unknown origin that the
+// hand-worked flags agree with, not as evidence of what those processors report. The machine
+// dumps of the Zen, Piledriver, Phenom II and Skylake-SP machines in tests/machines copy them.
 struct processorFixture {
     const char* name;
     leafWords leaves;

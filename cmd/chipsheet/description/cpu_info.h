@@ -6,6 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
+// description/ owns the one description of the processor (cpuInfo, here) and its collection
+// (collect.h): the sources it is filled from, in order, and the portable part of each source,
+// the topology walk, the registry values and how they reach the record, the count of logical
+// processors. The platform hands it raw answers; everything that reads them lives here.
+
 namespace chipsheet {
 
 // Key of the cache totals: level as the platform reports it, and "d", "i" or empty for any

@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+// machine_dump/ owns the machine dump: the record of everything a report is computed from
+// (here), its byte escaping, reader and writer, and the replay of a dump through the
+// program's own collection and report.
+
 namespace chipsheet {
 
 // One call of the topology query: what it returned, its length variable after the call and

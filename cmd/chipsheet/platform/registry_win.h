@@ -6,6 +6,11 @@
 
 #include <string>
 
+// platform/ is the thin Windows layer that main wires into collection: the registry values
+// through the system's reg tool (here), the topology query (topology_win.h), the affinity and
+// processor count (logical_cpus_win.h) and the console (console_output_win.h). Each unit only
+// calls Windows and hands the answer to the portable logic below it.
+
 namespace chipsheet {
 
 // Runs the system's "reg query <key> /v <name>", found by the safe search, and keeps what the

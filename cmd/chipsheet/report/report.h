@@ -5,6 +5,10 @@
 #include "description/cpu_info.h"
 #include "report/output_sink.h"
 
+// report/ owns the printed table: which rows, in which order (here), the row format
+// (row_format.h) and the cache rows with their labels and sizes (cache_rows.h). It reads a
+// finished cpuInfo and writes through an OutputSink; it never collects anything.
+
 namespace chipsheet {
 
 // Writes the rows of the record in their fixed order, each as soon as it is formatted.

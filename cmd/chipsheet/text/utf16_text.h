@@ -5,6 +5,11 @@
 #include <string>
 #include <string_view>
 
+// text/ holds the text utilities the program reads and writes with, none of which knows what
+// the text is about: UTF-8 and UTF-16 (here), white space as the registry reader splits it
+// (white_space.h), integers with base prefixes and the small pattern matcher (text_scan.h), and
+// the text shown for an error code (error_code_text.h). It uses only common/.
+
 namespace chipsheet {
 
 struct DecodedCharacter {

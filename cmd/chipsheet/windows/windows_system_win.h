@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 
-// The Windows basics that the platform and the tool runner share: owned handles, text in
-// UTF-16, the one rendering of an error code, and entry points of system libraries.
+// windows/ holds the Windows basics that the platform and the tool runner share (all of it
+// here): owned handles, text in UTF-16, the one rendering of an error code, and entry points of
+// system libraries. It uses only common/ and text/.
 
 namespace chipsheet {
 
