@@ -1,5 +1,4 @@
-#include "machine_dump/dump_reader.h"
-#include "machine_dump/dump_writer.h"
+#include "machine_dump/machine_dump.h"
 
 #include <gtest/gtest.h>
 

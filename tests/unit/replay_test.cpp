@@ -1,4 +1,4 @@
-#include "machine_dump/dump_reader.h"
+#include "machine_dump/machine_dump.h"
 #include "machine_dump/replay.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -54,5 +55,13 @@ struct MachineDump {
     std::vector<std::string> report;
     std::optional<std::uint32_t> exitStatus;
 };
+
+// The dump in a file's bytes (dump_reader.cpp). Fails with "dump line N: ..." for the first
+// malformed line, or "dump: ..." when the lines contradict each other.
+Result<MachineDump> readDump(std::string_view text);
+
+// The dump as the text of a file that readDump reads back to the same dump (dump_writer.cpp).
+// Streams are split into one line per line of their own, the buffer into lines of 32 bytes.
+std::string writeDump(const MachineDump& dump);
 
 } // namespace chipsheet

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/output_sink.h"
+#include "report/row_format.h"
 
 namespace chipsheet {
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 
 namespace chipsheet {
 
@@ -16,5 +18,10 @@ struct CPUIDWords {
 
 // Executes CPUID with EAX = leaf and ECX = subleaf on the processor this thread runs on.
 CPUIDWords cpuid(std::uint32_t leaf, std::uint32_t subleaf);
+
+// The characters CPUID packs into register words (vendor signatures): four bytes per word,
+// least significant first, with trailing NUL and space bytes removed. Bytes before the last
+// byte that is neither stay as they are.
+std::string registersToString(std::span<const std::uint32_t> words);
 
 } // namespace chipsheet

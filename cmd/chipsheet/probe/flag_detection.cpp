@@ -1,6 +1,6 @@
 #include "probe/flag_detection.h"
 
-#include "probe/register_text.h"
+#include "probe/cpuid_amd64.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 #include "common/error.h"
 #include "description/collect.h"
 #include "description/cpu_info.h"
-#include "report/output_sink.h"
+#include "report/row_format.h"
 
 // report/ owns the printed table: which rows, in which order (here), the row format
 // (row_format.h) and the cache rows with their labels and sizes (cache_rows.h). It reads a
