@@ -48,16 +48,14 @@ struct FileIdentity {
 
 std::optional<FileIdentity> identityOf(const std::wstring& path) {
     // No access rights are needed to read the identity; sharing everything disturbs nobody.
-    const HANDLE file =
+    const OwnedHandle file(
         CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) {
         return std::nullopt;
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    const BOOL ok = GetFileInformationByHandle(file, &info);
-    CloseHandle(file);
-    if (ok == 0) {
+    if (GetFileInformationByHandle(file.get(), &info) == 0) {
         return std::nullopt;
     }
     return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
