@@ -1,23 +1,38 @@
-#include "binary_output.h"
-#include "machine_dump/dump_reader.h"
+#include "machine_dump/machine_dump.h"
 #include "machine_dump/replay.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <span>
 #include <sstream>
 #include <string>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 using namespace chipsheet;
+
+// Writes the bytes as they are and at once: the report's line ends are part of what is
+// compared with chipsheet.exe's output, so no text mode may touch them.
+void writeBytes(std::FILE* stream, std::string_view bytes) {
+#if defined(_WIN32)
+    _setmode(_fileno(stream), _O_BINARY);
+#endif
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::fflush(stream);
+}
 
 constexpr int badDump = 2;
 
 constexpr std::string_view usage = "usage: chipsheet-replay FILE\n"
                                    "       chipsheet-replay --check FILE...\n";
 
-Result<machineDump> loadDump(const std::string& path) {
+Result<MachineDump> loadDump(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) {
         return std::unexpected(Error("dump: cannot open " + path));

@@ -8,7 +8,7 @@
 // Arguments are ignored: the report has no options.
 int main() {
     using namespace chipsheet;
-    const cpuSources sources{
+    const CPUSources sources{
         .logicalCPUCount = logicalCPUCount,
         .fillTopology = fillTopology,
         .queryCPURegistry = queryCPURegistry,

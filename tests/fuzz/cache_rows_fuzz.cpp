@@ -25,14 +25,14 @@
 namespace {
 
 using chipsheet::cacheKey;
-using chipsheet::parsedCacheLabel;
+using chipsheet::ParsedCacheLabel;
 using chipsheet::fuzz::require;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-parsedCacheLabel leftmostLabel(std::string_view text) {
+ParsedCacheLabel leftmostLabel(std::string_view text) {
     constexpr std::string_view suffix = " cache";
     for (std::size_t at = 0; at < text.size(); ++at) {
         if (text[at] != 'L') {
@@ -45,7 +45,7 @@ parsedCacheLabel leftmostLabel(std::string_view text) {
         if (end == at + 1) {
             continue;
         }
-        parsedCacheLabel found;
+        ParsedCacheLabel found;
         if (std::from_chars(text.data() + at + 1, text.data() + end, found.level).ec !=
             std::errc()) {
             continue;
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the leftmost L<digits>[d|i] cache names the key");
 
     // The same bytes as keys: pairs of level and kind selector.
-    chipsheet::cacheMap caches;
+    chipsheet::CacheMap caches;
     for (std::size_t i = 0; i + 1 < rest.size(); i += 2) {
         const auto level = static_cast<std::uint8_t>(rest[i]);
         const auto kind = kindOf(static_cast<std::uint8_t>(rest[i + 1]));

@@ -5,8 +5,7 @@
 // escaped to printable ASCII that never ends in a space and unescapes to itself.
 #include "fuzz_check.h"
 #include "machine_dump/dump_bytes.h"
-#include "machine_dump/dump_reader.h"
-#include "machine_dump/dump_writer.h"
+#include "machine_dump/machine_dump.h"
 #include "machine_dump/replay.h"
 
 #include <algorithm>
@@ -33,7 +32,7 @@ void checkEscaping(std::string_view bytes) {
     }
 }
 
-void checkReplay(const chipsheet::machineDump& dump) {
+void checkReplay(const chipsheet::MachineDump& dump) {
     const auto result = chipsheet::replayDump(dump);
     if (!result) {
         require(result.error().message.starts_with("dump: "), "replay faults name the dump");

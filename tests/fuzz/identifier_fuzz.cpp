@@ -8,7 +8,7 @@
 //   a plain backtracking matcher finds, leftmost and greedy;
 // - an arbitrary pattern against arbitrary text: the call ends, and what it returns is a piece
 //   of the text.
-#include "description/registry_values.h"
+#include "description/processor_registry.h"
 #include "fuzz_check.h"
 
 #include <array>

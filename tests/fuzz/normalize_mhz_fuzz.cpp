@@ -3,7 +3,7 @@
 // counts only when something follows it), single underscores between digits or after the
 // prefix, signed 64-bit range. A text that reads as such an integer must come back as its
 // decimal value; any other text must come back unchanged.
-#include "description/registry_values.h"
+#include "description/processor_registry.h"
 #include "fuzz_check.h"
 
 #include <cstddef>

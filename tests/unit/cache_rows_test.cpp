@@ -39,7 +39,7 @@ TEST(FormatBytes, RoundsOnTheExactValueWithTiesToEven) {
 }
 
 TEST(CacheLabels, OrderedByLevelThenKindInByteOrder) {
-    const cacheMap caches{{{2, ""}, 1}, {{1, "i"}, 1}, {{3, ""}, 1}, {{1, "d"}, 1}, {{10, ""}, 1}};
+    const CacheMap caches{{{2, ""}, 1}, {{1, "i"}, 1}, {{3, ""}, 1}, {{1, "d"}, 1}, {{10, ""}, 1}};
     const std::vector<std::string> expected{"L1d cache", "L1i cache", "L2 cache", "L3 cache",
                                             "L10 cache"};
     EXPECT_EQ(orderedCacheLabels(caches), expected);

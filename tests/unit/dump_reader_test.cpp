@@ -1,5 +1,4 @@
-#include "machine_dump/dump_reader.h"
-#include "machine_dump/dump_writer.h"
+#include "machine_dump/machine_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +36,13 @@ TEST(DumpReader, ReadsEveryKindOfLine) {
     ASSERT_TRUE(dump) << dump.error().message;
     EXPECT_EQ(dump->machine, "Some machine ");
     EXPECT_EQ(dump->notes, (std::vector<std::string>{"one", ""}));
-    EXPECT_EQ(dump->affinity, (processAffinity{true, 0xfff, 0xfff}));
+    EXPECT_EQ(dump->affinity, (ProcessAffinity{true, 0xfff, 0xfff}));
     EXPECT_EQ(dump->processors, 12U);
-    EXPECT_EQ(dump->topologyCalls[0], (recordedTopologyCall{false, 4, 122}));
-    EXPECT_EQ(dump->topologyCalls[1], (recordedTopologyCall{true, 4, 0}));
+    EXPECT_EQ(dump->topologyCalls[0], (RecordedTopologyCall{false, 4, 122}));
+    EXPECT_EQ(dump->topologyCalls[1], (RecordedTopologyCall{true, 4, 0}));
     EXPECT_EQ(dump->topologyBytes, "\x03\x00\x00\xff"s);
     EXPECT_EQ(dump->messages.at(122), "The data area is too small.");
-    EXPECT_EQ(dump->cpuid.at({0x80000001, 0}), (cpuidWords{1, 2, 3, 0xffffffff}));
+    EXPECT_EQ(dump->cpuid.at({0x80000001, 0}), (CPUIDWords{1, 2, 3, 0xffffffff}));
     EXPECT_EQ(dump->reg.at("~MHz").outcome->value(), 0U);
     EXPECT_EQ(dump->reg.at("~MHz").output, "a\r\nb");
     EXPECT_EQ(dump->reg.at("Identifier").outcome->error().message, "no tool: C:\\x");

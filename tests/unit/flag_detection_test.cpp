@@ -11,17 +11,17 @@
 namespace chipsheet {
 namespace {
 
-using leafWords = std::map<std::uint32_t, cpuidWords>;
+using leafWords = std::map<std::uint32_t, CPUIDWords>;
 using flagList = std::vector<std::string>;
 using leafList = std::vector<std::uint32_t>;
 
 constexpr std::uint32_t allOnes = 0xFFFFFFFF;
 
 // Leaf 0 words EBX, EDX, ECX of the two vendors.
-constexpr cpuidWords genuineIntel(std::uint32_t highestLeaf) {
+constexpr CPUIDWords genuineIntel(std::uint32_t highestLeaf) {
     return {highestLeaf, 0x756E6547, 0x6C65746E, 0x49656E69};
 }
-constexpr cpuidWords authenticAMD(std::uint32_t highestLeaf) {
+constexpr CPUIDWords authenticAMD(std::uint32_t highestLeaf) {
     return {highestLeaf, 0x68747541, 0x444D4163, 0x69746E65};
 }
 
@@ -31,11 +31,11 @@ struct recordedProcessor {
     leafWords leaves;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> asked;
 
-    cpuidFunction cpuid() {
+    CPUIDFunction cpuid() {
         return [this](std::uint32_t leaf, std::uint32_t subleaf) {
             asked.emplace_back(leaf, subleaf);
             auto it = leaves.find(leaf);
-            return it == leaves.end() ? cpuidWords{allOnes, allOnes, allOnes, allOnes} : it->second;
+            return it == leaves.end() ? CPUIDWords{allOnes, allOnes, allOnes, allOnes} : it->second;
         };
     }
 
@@ -49,8 +49,14 @@ struct recordedProcessor {
     }
 };
 
-// Words recorded on real processors, as published in CPUID dumps. Words the probe never reads
-// are left zero; the expected flags were worked out by hand from the bit tables.
+// Words recorded on real processors. Words the probe never reads are left zero; the expected
+// flags were worked out by hand from the bit tables.
+//
+// Source: the commit that added them (b8ec02a) names the four processors and says the words
+// were recorded on them, but not which published dump each set was taken from; no dump file is
+// kept with them. Until that is found, treat the sets as a record of unknown origin that the
+// hand-worked flags agree with, not as evidence of what those processors report. The machine
+// dumps of the Zen, Piledriver, Phenom II and Skylake-SP machines in tests/machines copy them.
 struct processorFixture {
     const char* name;
     leafWords leaves;
@@ -142,7 +148,7 @@ TEST(DetectFlags, RecordedProcessors) {
     for (const auto& fixture : recordedProcessors) {
         SCOPED_TRACE(fixture.name);
         recordedProcessor cpu{fixture.leaves, {}};
-        const detectedFeatures found = detectFlags(cpu.cpuid());
+        const DetectedFeatures found = detectFlags(cpu.cpuid());
         EXPECT_EQ(found.flags, fixture.flags);
         EXPECT_EQ(found.virtualization, fixture.virtualization);
         EXPECT_FALSE(found.hypervisorDetected);
@@ -185,7 +191,7 @@ TEST(DetectFlags, AsksOnlyLeavesWithinTheReportedRanges) {
                                   {0x80000001, {0, 0, 1U << 6, 1U << 31}},
                               },
                               {}};
-        const detectedFeatures found = detectFlags(cpu.cpuid());
+        const DetectedFeatures found = detectFlags(cpu.cpuid());
         EXPECT_EQ(found.flags, c.flags);
         EXPECT_EQ(cpu.asked, recordedProcessor::subleafZero(c.asked));
     }
@@ -218,12 +224,12 @@ TEST(DetectFlags, VirtualizationPrefersVTx) {
 
 TEST(DetectFlags, Hypervisor) {
     constexpr std::uint32_t hypervisorBit = 1U << 31;
-    constexpr cpuidWords kvm{0x40000001, 0x4B4D564B, 0x564B4D56, 0x0000004D};
+    constexpr CPUIDWords kvm{0x40000001, 0x4B4D564B, 0x564B4D56, 0x0000004D};
     struct testCase {
         const char* what;
-        cpuidWords vendor;
+        CPUIDWords vendor;
         std::uint32_t basicECX;
-        cpuidWords hypervisor;
+        CPUIDWords hypervisor;
         bool detected;
         std::string hypervisorVendor;
         leafList asked;
@@ -269,7 +275,7 @@ TEST(DetectFlags, Hypervisor) {
                                   {0x80000001, {0, 0, 0, 0}},
                               },
                               {}};
-        const detectedFeatures found = detectFlags(cpu.cpuid());
+        const DetectedFeatures found = detectFlags(cpu.cpuid());
         EXPECT_EQ(found.hypervisorDetected, c.detected);
         EXPECT_EQ(found.hypervisorVendor, c.hypervisorVendor);
         EXPECT_EQ(cpu.asked, recordedProcessor::subleafZero(c.asked));
@@ -279,7 +285,7 @@ TEST(DetectFlags, Hypervisor) {
 // Every bit set: every name of the tables once, in ascending byte order, from six executions.
 TEST(DetectFlags, EveryBitGivesEveryNameSorted) {
     recordedProcessor cpu{{}, {}};
-    const detectedFeatures found = detectFlags(cpu.cpuid());
+    const DetectedFeatures found = detectFlags(cpu.cpuid());
     const flagList all = {
         "3dnow",
         "3dnowext",

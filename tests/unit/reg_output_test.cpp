@@ -1,5 +1,4 @@
 #include "description/reg_output.h"
-#include "description/white_space.h"
 
 #include <gtest/gtest.h>
 
@@ -95,23 +94,27 @@ TEST(ParseRegOutput, UnicodeWhiteSpaceCountsOnlyInLinesWithHighBytes) {
     }
 }
 
-TEST(TrimWhiteSpace, RemovesLeadingAndTrailingWhiteSpaceLineByLine) {
-    const struct {
-        std::string text;
-        std::string expected;
-    } cases[] = {
-        {"", ""},
-        {" \r\n\t\v\f ", ""},
-        {"\r\nERROR: The system was unable to find the value.\r\n\r\n",
-         "ERROR: The system was unable to find the value."},
-        {"  a \n b  ", "a \n b"},
-        {"\xC2\xA0\xE3\x80\x80 denied \xC2\xA0", "denied"},
-        {"\xA0 denied \xA0", "\xA0 denied \xA0"},
-        // The no-break space on its own line is white space; the line feeds around it too.
-        {"\n\xC2\xA0\nx\n\xE2\x80\x83\n", "x"},
+TEST(RegRun, FailedRunsCarryTheToolsErrorText) {
+    const std::string header = "\r\nHKEY_LOCAL_MACHINE\\X\r\n";
+    struct Case {
+        RegRun run;
+        Result<std::string> value;
+    };
+    const Case cases[] = {
+        {{0U, header + "    ~MHz    REG_DWORD    0xd50\r\n\r\n", ""}, std::string("0xd50")},
+        {{std::unexpected(Error("no reg")), "", " \r\n"}, std::unexpected(Error("no reg: "))},
+        {{1U, "", "ERROR: not found.\r\n"},
+         std::unexpected(Error("exit status 1: ERROR: not found."))},
+        {{0U, header, ""}, std::unexpected(Error("registry value ~MHz not found"))},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(trimWhiteSpace(c.text), c.expected) << "'" << c.text << "'";
+        auto got = interpretRegRun(c.run, "~MHz");
+        ASSERT_EQ(got.has_value(), c.value.has_value());
+        if (got) {
+            EXPECT_EQ(*got, *c.value);
+        } else {
+            EXPECT_EQ(got.error().message, c.value.error().message);
+        }
     }
 }
 

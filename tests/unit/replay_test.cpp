@@ -1,4 +1,4 @@
-#include "machine_dump/dump_reader.h"
+#include "machine_dump/machine_dump.h"
 #include "machine_dump/replay.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 namespace chipsheet {
 namespace {
 
-Result<replayResult> replayText(const std::string& lines) {
+Result<ReplayResult> replayText(const std::string& lines) {
     auto dump = readDump("chipsheet-dump 1\n" + lines);
     if (!dump) {
         ADD_FAILURE() << dump.error().message;
@@ -115,7 +115,7 @@ TEST(Replay, DifferencesAreShownByLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);
-        const auto difference = firstDifference(*dump, replayResult{c.output, c.exitStatus});
+        const auto difference = firstDifference(*dump, ReplayResult{c.output, c.exitStatus});
         if (c.difference == nullptr) {
             EXPECT_EQ(difference, std::nullopt);
         } else {

@@ -1,4 +1,5 @@
 #include "report/report.h"
+#include "unit/stand_in_sources.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ namespace {
 // Keeps each write apart, so tests see both the text and how it was handed over.
 struct capturedOutput {
     std::vector<std::string> writes;
-    outputSink sink() {
+    OutputSink sink() {
         return [this](std::string_view text) { writes.emplace_back(text); };
     }
     std::string text() const {
@@ -119,77 +120,18 @@ TEST(Report, CacheRowsComeAfterTheClockInLevelOrderEachWithItsOwnTotal) {
         << out.text();
 }
 
-cpuSources standInSources(std::vector<std::string>& calls, bool topologyFails) {
-    return cpuSources{
-        .logicalCPUCount =
-            [&calls] {
-                calls.push_back("count");
-                return std::int64_t{2};
-            },
-        .fillTopology = [&calls, topologyFails](cpuInfo& info) -> Result<void> {
-            calls.push_back("topology");
-            if (topologyFails) {
-                return std::unexpected(Error("The parameter is incorrect."));
-            }
-            info.SocketCount = 1;
-            info.CoreCount = 2;
-            return {};
-        },
-        .queryCPURegistry =
-            [&calls] {
-                calls.push_back("registry");
-                return registryValues{{"VendorIdentifier", "AuthenticAMD"},
-                                      {"ProcessorNameString", "AMD Ryzen 9 7950X"}};
-            },
-        .fillInstructionInfo =
-            [&calls](cpuInfo& info) {
-                calls.push_back("instructions");
-                info.Flags = {"sse"};
-            },
-    };
-}
-
-TEST(Collect, RunsTheSourcesInOrderAndFillsTheRecord) {
-    std::vector<std::string> calls;
-    auto info = collectCPUInfo(standInSources(calls, false));
-    ASSERT_TRUE(info.has_value());
-    EXPECT_EQ(calls, (std::vector<std::string>{"count", "topology", "registry", "instructions"}));
-    EXPECT_EQ((*info)->Architecture, "amd64");
-    EXPECT_EQ((*info)->LogicalCPUs, 2);
-    EXPECT_EQ((*info)->CoreCount, 2);
-    EXPECT_EQ((*info)->VendorID, "AuthenticAMD");
-    EXPECT_EQ((*info)->ModelName, "AMD Ryzen 9 7950X");
-    EXPECT_EQ((*info)->MaxMHz, "");
-    EXPECT_EQ((*info)->Flags, std::vector<std::string>{"sse"});
-}
-
-TEST(Collect, TopologyFailureStopsEverythingAfterIt) {
-    std::vector<std::string> calls;
-    auto info = collectCPUInfo(standInSources(calls, true));
-    ASSERT_FALSE(info.has_value());
-    EXPECT_EQ(info.error().message, "The parameter is incorrect.");
-    EXPECT_EQ(calls, (std::vector<std::string>{"count", "topology"}));
-}
-
 TEST(RunReport, FailureWritesOneLineAndExitsOne) {
     std::vector<std::string> calls;
     capturedOutput out;
-    EXPECT_EQ(runReport(standInSources(calls, true), out.sink()), 1);
+    EXPECT_EQ(runReport(test::standInSources(calls, true), out.sink()), 1);
     EXPECT_EQ(out.text(), "failed to collect CPU info: The parameter is incorrect.\n");
 }
 
 TEST(RunReport, SuccessExitsZero) {
     std::vector<std::string> calls;
     capturedOutput out;
-    EXPECT_EQ(runReport(standInSources(calls, false), out.sink()), 0);
+    EXPECT_EQ(runReport(test::standInSources(calls, false), out.sink()), 0);
     EXPECT_EQ(out.text().rfind("Architecture:        amd64\nCPU(s):              2\n", 0), 0U);
-}
-
-TEST(ErrorValue, WrapPutsTheCauseFirstAndKeepsIt) {
-    Error wrapped = Error::wrap(Error("exit status 1"), "ERROR: denied");
-    EXPECT_EQ(wrapped.message, "exit status 1: ERROR: denied");
-    ASSERT_NE(wrapped.cause, nullptr);
-    EXPECT_EQ(wrapped.cause->message, "exit status 1");
 }
 
 } // namespace

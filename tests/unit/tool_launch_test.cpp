@@ -1,4 +1,4 @@
-#include "description/tool_launch.h"
+#include "tools/tool_launch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "description/tool_search.h"
+#include "tools/tool_search.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ struct fakeMachine {
     std::map<std::wstring, std::wstring> environment;
     std::map<std::wstring, int> files;
 
-    toolSearchSystem system() const {
+    ToolSearchSystem system() const {
         return {
             .environment = [this](const std::wstring& name) -> std::optional<std::wstring> {
                 const auto it = environment.find(name);

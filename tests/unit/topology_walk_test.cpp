@@ -54,7 +54,7 @@ struct recordBuffer {
     std::uint32_t length() const { return static_cast<std::uint32_t>(bytes.size()); }
 };
 
-cacheMap cachesOf(const cpuInfo& info) {
+CacheMap cachesOf(const cpuInfo& info) {
     return info.Caches;
 }
 
@@ -74,7 +74,7 @@ TEST(TopologyWalk, CountsRecordsAndTotalsCachesPerLevelAndKind) {
     EXPECT_EQ(info.SocketCount, 1);
     EXPECT_EQ(info.CoreCount, 2);
     EXPECT_EQ(info.NumaNodeCount, 1);
-    const cacheMap expected{
+    const CacheMap expected{
         {{1, "d"}, 96 * KiB}, {{1, "i"}, 64 * KiB}, {{2, ""}, 2560 * KiB}, {{3, ""}, 0x01020304}};
     EXPECT_EQ(info.Caches, expected);
 }
@@ -103,7 +103,7 @@ TEST(TopologyWalk, TraceAndUnknownCacheTypesAddToTheUnifiedEntryOfTheirLevel) {
 
     cpuInfo info;
     ASSERT_TRUE(walkTopology(records.bytes, records.length(), info));
-    const cacheMap expected{{{1, ""}, 48 * KiB}, {{2, ""}, 1 * KiB}};
+    const CacheMap expected{{{1, ""}, 48 * KiB}, {{2, ""}, 1 * KiB}};
     EXPECT_EQ(info.Caches, expected);
 }
 

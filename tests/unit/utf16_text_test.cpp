@@ -1,4 +1,4 @@
-#include "common/utf16_text.h"
+#include "text/utf16_text.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <utility>
 
+// common/ holds what every other folder may use and that depends on nothing of the program:
+// errors as values (Result<T>), so that no exception crosses a unit.
+
 namespace chipsheet {
 
 // An error is a value: a message and, where it wraps another error, that error as its cause.

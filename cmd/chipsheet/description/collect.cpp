@@ -1,19 +1,10 @@
 #include "description/collect.h"
 
-#include "description/registry_values.h"
+#include "description/processor_registry.h"
 
 namespace chipsheet {
 
-namespace {
-
-std::string valueOf(const registryValues& values, const std::string& name) {
-    auto it = values.find(name);
-    return it == values.end() ? std::string() : it->second;
-}
-
-} // namespace
-
-Result<std::unique_ptr<cpuInfo>> collectCPUInfo(const cpuSources& sources) {
+Result<std::unique_ptr<cpuInfo>> collectCPUInfo(const CPUSources& sources) {
     auto info = std::make_unique<cpuInfo>();
     info->Architecture = "amd64";
     info->LogicalCPUs = sources.logicalCPUCount();
@@ -22,14 +13,7 @@ Result<std::unique_ptr<cpuInfo>> collectCPUInfo(const cpuSources& sources) {
         return std::unexpected(std::move(topology.error()));
     }
 
-    const registryValues values = sources.queryCPURegistry();
-    info->VendorID = valueOf(values, "VendorIdentifier");
-    info->ModelName = valueOf(values, "ProcessorNameString");
-    info->MaxMHz = normalizeMHz(valueOf(values, "~MHz"));
-    auto identifier = parseIdentifier(valueOf(values, "Identifier"));
-    info->Family = std::move(identifier.family);
-    info->Model = std::move(identifier.model);
-    info->Stepping = std::move(identifier.stepping);
+    storeProcessorValues(sources.queryCPURegistry(), *info);
 
     sources.fillInstructionInfo(*info);
     return info;

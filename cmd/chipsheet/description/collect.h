@@ -2,28 +2,25 @@
 
 #include "common/error.h"
 #include "description/cpu_info.h"
+#include "description/processor_registry.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 
 namespace chipsheet {
 
-// Registry values that were read, by value name; a missing value has no entry.
-using registryValues = std::map<std::string, std::string>;
-
 // The sources that collection draws on, in the order it calls them. The program wires the
 // platform's; tests wire stand-ins.
-struct cpuSources {
+struct CPUSources {
     std::function<std::int64_t()> logicalCPUCount;
     std::function<Result<void>(cpuInfo&)> fillTopology;
-    std::function<registryValues()> queryCPURegistry;
+    std::function<RegistryValues()> queryCPURegistry;
     std::function<void(cpuInfo&)> fillInstructionInfo;
 };
 
 // Fills a new record from the sources. Only a topology failure is returned; every other
 // source that fails leaves its fields empty.
-Result<std::unique_ptr<cpuInfo>> collectCPUInfo(const cpuSources& sources);
+Result<std::unique_ptr<cpuInfo>> collectCPUInfo(const CPUSources& sources);
 
 } // namespace chipsheet

@@ -4,7 +4,7 @@
 
 namespace chipsheet {
 
-std::int64_t countLogicalCPUs(const processAffinity& affinity,
+std::int64_t countLogicalCPUs(const ProcessAffinity& affinity,
                               const std::function<std::uint32_t()>& numberOfProcessors) {
     if (affinity.read) {
         const int bits = std::popcount(affinity.processMask);

@@ -5,22 +5,14 @@
 
 namespace chipsheet {
 
-// What a topology record adds to the description.
-enum class recordEffect { countCore, countNumaNode, addCache, countSocket };
-
-struct relationshipCode {
-    std::uint32_t code;
-    recordEffect effect;
-};
-
-// The relationships the report uses, by the system's codes; any other code (groups, dies,
-// modules, ...) is skipped.
-inline constexpr std::array<relationshipCode, 4> relationshipCodes{{
-    {0, recordEffect::countCore},     // RelationProcessorCore
-    {1, recordEffect::countNumaNode}, // RelationNumaNode
-    {2, recordEffect::addCache},      // RelationCache
-    {3, recordEffect::countSocket},   // RelationProcessorPackage
-}};
+// The relationship codes of the records the report uses; the walk skips every other code
+// (groups, dies, modules, ...).
+namespace relationship {
+inline constexpr std::uint32_t processorCore = 0;    // RelationProcessorCore
+inline constexpr std::uint32_t numaNode = 1;         // RelationNumaNode
+inline constexpr std::uint32_t cache = 2;            // RelationCache
+inline constexpr std::uint32_t processorPackage = 3; // RelationProcessorPackage
+} // namespace relationship
 
 // Byte layout of a record: its head, and the fields of a cache record that the walk reads.
 namespace recordLayout {
@@ -33,13 +25,13 @@ inline constexpr std::uint32_t cacheTypeOffset = 16;
 inline constexpr std::uint32_t cacheFieldsEnd = 20;
 } // namespace recordLayout
 
-struct cacheTypeKind {
+struct CacheTypeKind {
     std::uint32_t type;
     const char* kind;
 };
 
 // Cache type codes with a kind of their own; every other type is keyed with the empty kind.
-inline constexpr std::array<cacheTypeKind, 2> cacheTypeKinds{{
+inline constexpr std::array<CacheTypeKind, 2> cacheTypeKinds{{
     {1, "i"}, // CacheInstruction
     {2, "d"}, // CacheData
 }};

@@ -1,15 +1,54 @@
 #include "description/processor_registry.h"
 
+#include "text/text_scan.h"
+
+#include <algorithm>
+
 namespace chipsheet {
 
-registryValues readProcessorValues(const std::function<regRun(const std::string& name)>& run) {
-    registryValues values;
-    for (const char* name : processorValueNames) {
-        if (auto value = interpretRegRun(run(name), name)) {
-            values.emplace(name, std::move(*value));
+IdentifierParts parseIdentifier(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    return {
+        .family = extractRegex(text, R"(Family\s+(\d+))"),
+        .model = extractRegex(text, R"(Model\s+(\d+))"),
+        .stepping = extractRegex(text, R"(Stepping\s+(\d+))"),
+    };
+}
+
+std::string extractRegex(const std::string& text, const std::string& pattern) {
+    return std::string(findGroup(text, pattern));
+}
+
+std::string normalizeMHz(const std::string& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const auto value = parsePrefixedInteger(text);
+    return value ? std::to_string(*value) : text;
+}
+
+bool isProcessorValueName(std::string_view name) {
+    return std::ranges::any_of(processorValues,
+                               [name](const ProcessorValue& value) { return name == value.name; });
+}
+
+RegistryValues readProcessorValues(const std::function<RegRun(const std::string& name)>& run) {
+    RegistryValues values;
+    for (const ProcessorValue& value : processorValues) {
+        if (auto text = interpretRegRun(run(value.name), value.name)) {
+            values.emplace(value.name, std::move(*text));
         }
     }
     return values;
+}
+
+void storeProcessorValues(const RegistryValues& values, cpuInfo& info) {
+    for (const ProcessorValue& value : processorValues) {
+        const auto it = values.find(value.name);
+        value.store(it == values.end() ? std::string() : it->second, info);
+    }
 }
 
 } // namespace chipsheet

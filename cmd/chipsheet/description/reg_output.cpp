@@ -1,6 +1,6 @@
 #include "description/reg_output.h"
 
-#include "description/white_space.h"
+#include "text/white_space.h"
 
 namespace chipsheet {
 
@@ -13,9 +13,9 @@ Result<std::string> parseRegOutput(std::string_view output, std::string_view nam
         }
         // Only the line that names the value is read past its first field; the value is built
         // in one buffer of its exact size, so what is held is the output and the value.
-        fieldReader fields(output.substr(lineStart, lineEnd - lineStart));
+        FieldReader fields(output.substr(lineStart, lineEnd - lineStart));
         if (fields.next() == name && fields.next()) {
-            fieldReader counter = fields;
+            FieldReader counter = fields;
             std::size_t size = 0;
             while (const auto field = counter.next()) {
                 size += field->size() + 1;
@@ -35,6 +35,18 @@ Result<std::string> parseRegOutput(std::string_view output, std::string_view nam
         lineStart = lineEnd + 1;
     }
     return std::unexpected(Error("registry value " + std::string(name) + " not found"));
+}
+
+Result<std::string> interpretRegRun(const RegRun& run, std::string_view name) {
+    const std::string errorText(trimWhiteSpace(run.errorOutput));
+    if (!run.exitStatus) {
+        return std::unexpected(Error::wrap(run.exitStatus.error(), errorText));
+    }
+    if (*run.exitStatus != 0) {
+        return std::unexpected(
+            Error::wrap(Error("exit status " + std::to_string(*run.exitStatus)), errorText));
+    }
+    return parseRegOutput(run.output, name);
 }
 
 } // namespace chipsheet

@@ -6,10 +6,10 @@
 
 namespace chipsheet {
 
-Result<void> fillTopologyFromCalls(const topologyCall& call, const messageLookup& message,
+Result<void> fillTopologyFromCalls(const TopologyCall& call, const MessageLookup& message,
                                    cpuInfo& info) {
     std::uint32_t length = 0;
-    const topologyCallResult sizing = call(nullptr, length);
+    const TopologyCallResult sizing = call(nullptr, length);
     if (sizing.succeeded) {
         return std::unexpected(Error("unexpected success with zero buffer"));
     }
@@ -17,7 +17,7 @@ Result<void> fillTopologyFromCalls(const topologyCall& call, const messageLookup
         return std::unexpected(Error(errorCodeText(sizing.lastError, message)));
     }
     std::vector<std::uint8_t> buffer(length);
-    const topologyCallResult filling = call(buffer.data(), length);
+    const TopologyCallResult filling = call(buffer.data(), length);
     if (!filling.succeeded) {
         return std::unexpected(Error(errorCodeText(filling.lastError, message)));
     }

@@ -4,54 +4,46 @@
 #include "description/processor_records.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace chipsheet {
 
 namespace {
 
 // What the walk has counted so far; it reaches the record only when the walk completes.
-struct topologyTally {
+struct TopologyTally {
     std::int64_t sockets = 0;
     std::int64_t cores = 0;
     std::int64_t numaNodes = 0;
-    cacheMap caches;
+    CacheMap caches;
 };
-
-std::optional<recordEffect> effectOf(std::uint32_t relationship) {
-    for (const auto& entry : relationshipCodes) {
-        if (entry.code == relationship) {
-            return entry.effect;
-        }
-    }
-    return std::nullopt;
-}
 
 Error malformedRecord(std::uint64_t offset) {
     return Error("malformed processor information record at offset " + std::to_string(offset));
 }
 
-void apply(recordEffect effect, std::span<const std::uint8_t> record, topologyTally& tally) {
-    switch (effect) {
-    case recordEffect::countCore:
+void countRecord(std::uint32_t code, std::span<const std::uint8_t> record, TopologyTally& tally) {
+    switch (code) {
+    case relationship::processorCore:
         ++tally.cores;
         break;
-    case recordEffect::countNumaNode:
+    case relationship::numaNode:
         ++tally.numaNodes;
         break;
-    case recordEffect::countSocket:
+    case relationship::processorPackage:
         ++tally.sockets;
         break;
-    case recordEffect::addCache: {
+    case relationship::cache: {
         const cacheKey key{readU8(record, recordLayout::cacheLevelOffset),
                            cacheKind(readU32LE(record, recordLayout::cacheTypeOffset))};
         tally.caches[key] += readU32LE(record, recordLayout::cacheSizeOffset);
         break;
     }
+    default:
+        break;
     }
 }
 
-void commit(const topologyTally& tally, cpuInfo& info) {
+void addTally(const TopologyTally& tally, cpuInfo& info) {
     info.SocketCount += tally.sockets;
     info.CoreCount += tally.cores;
     info.NumaNodeCount += tally.numaNodes;
@@ -77,7 +69,7 @@ Result<void> walkTopology(std::span<const std::uint8_t> buffer, std::uint32_t le
     // never advances the offset past that end, and sums are taken in 64 bits, so no size can
     // wrap the offset around.
     const std::uint64_t end = std::min<std::uint64_t>(length, buffer.size());
-    topologyTally tally;
+    TopologyTally tally;
     std::uint64_t offset = 0;
     while (offset < length) {
         if (end - offset < recordLayout::headSize) {
@@ -85,18 +77,16 @@ Result<void> walkTopology(std::span<const std::uint8_t> buffer, std::uint32_t le
         }
         const auto head = buffer.subspan(static_cast<std::size_t>(offset));
         const std::uint32_t size = readU32LE(head, recordLayout::sizeOffset);
-        const auto effect = effectOf(readU32LE(head, recordLayout::relationshipOffset));
-        const std::uint32_t needed = effect == recordEffect::addCache ? recordLayout::cacheFieldsEnd
-                                                                      : recordLayout::headSize;
+        const std::uint32_t code = readU32LE(head, recordLayout::relationshipOffset);
+        const std::uint32_t needed =
+            code == relationship::cache ? recordLayout::cacheFieldsEnd : recordLayout::headSize;
         if (size < needed || size > end - offset) {
             return std::unexpected(malformedRecord(offset));
         }
-        if (effect) {
-            apply(*effect, head.first(size), tally);
-        }
+        countRecord(code, head.first(size), tally);
         offset += size;
     }
-    commit(tally, info);
+    addTally(tally, info);
     return {};
 }
 

@@ -1,4 +1,4 @@
-#include "machine_dump/dump_reader.h"
+#include "machine_dump/machine_dump.h"
 
 #include "description/processor_registry.h"
 #include "machine_dump/dump_bytes.h"
@@ -56,10 +56,8 @@ Result<bool> parseResult(std::string_view field) {
 }
 
 Result<std::string> parseValueName(std::string_view field) {
-    for (const char* name : processorValueNames) {
-        if (field == name) {
-            return std::string(field);
-        }
+    if (isProcessorValueName(field)) {
+        return std::string(field);
     }
     return std::unexpected(fieldError("unknown registry value name", field));
 }
@@ -117,9 +115,9 @@ template <typename... R> std::optional<Error> firstError(const R&... results) {
     return error;
 }
 
-using fieldList = std::span<const std::string_view>;
+using FieldList = std::span<const std::string_view>;
 
-Result<void> readFreeText(std::string_view keyword, fieldList f, machineDump& dump) {
+Result<void> readFreeText(std::string_view keyword, FieldList f, MachineDump& dump) {
     auto text = unescapeDumpBytes(f[0]);
     if (!text) {
         return std::unexpected(text.error());
@@ -134,17 +132,17 @@ Result<void> readFreeText(std::string_view keyword, fieldList f, machineDump& du
     return {};
 }
 
-Result<void> readAffinity(std::string_view keyword, fieldList f, machineDump& dump) {
+Result<void> readAffinity(std::string_view keyword, FieldList f, MachineDump& dump) {
     auto result = parseResult(f[0]);
     auto process = parseHex<std::uint64_t>(f[1]);
     auto system = parseHex<std::uint64_t>(f[2]);
     if (auto error = firstError(result, process, system)) {
         return std::unexpected(*error);
     }
-    return setOnce(dump.affinity, processAffinity{*result, *process, *system}, keyword);
+    return setOnce(dump.affinity, ProcessAffinity{*result, *process, *system}, keyword);
 }
 
-Result<void> readCount(std::string_view keyword, fieldList f, machineDump& dump) {
+Result<void> readCount(std::string_view keyword, FieldList f, MachineDump& dump) {
     auto value = parseDecimal<std::uint32_t>(f[0]);
     if (!value) {
         return std::unexpected(value.error());
@@ -152,7 +150,7 @@ Result<void> readCount(std::string_view keyword, fieldList f, machineDump& dump)
     return setOnce(keyword == "exit" ? dump.exitStatus : dump.processors, *value, keyword);
 }
 
-Result<void> readTopologyCall(std::string_view, fieldList f, machineDump& dump) {
+Result<void> readTopologyCall(std::string_view, FieldList f, MachineDump& dump) {
     if (f[0] != "1" && f[0] != "2") {
         return std::unexpected(fieldError("call number must be 1 or 2", f[0]));
     }
@@ -163,11 +161,11 @@ Result<void> readTopologyCall(std::string_view, fieldList f, machineDump& dump) 
         return std::unexpected(*error);
     }
     return setOnce(dump.topologyCalls[f[0] == "1" ? 0 : 1],
-                   recordedTopologyCall{*result, *length, *lastError},
+                   RecordedTopologyCall{*result, *length, *lastError},
                    "topology-call " + std::string(f[0]));
 }
 
-Result<void> readTopologyBytes(std::string_view, fieldList f, machineDump& dump) {
+Result<void> readTopologyBytes(std::string_view, FieldList f, MachineDump& dump) {
     auto bytes = unhexDumpBytes(f[0]);
     if (!bytes) {
         return std::unexpected(bytes.error());
@@ -179,7 +177,7 @@ Result<void> readTopologyBytes(std::string_view, fieldList f, machineDump& dump)
     return {};
 }
 
-Result<void> readMessage(std::string_view, fieldList f, machineDump& dump) {
+Result<void> readMessage(std::string_view, FieldList f, MachineDump& dump) {
     auto code = parseDecimal<std::uint32_t>(f[0]);
     auto text = unescapeDumpBytes(f[1]);
     if (auto error = firstError(code, text)) {
@@ -191,7 +189,7 @@ Result<void> readMessage(std::string_view, fieldList f, machineDump& dump) {
     return {};
 }
 
-Result<void> readCPUID(std::string_view, fieldList f, machineDump& dump) {
+Result<void> readCPUID(std::string_view, FieldList f, MachineDump& dump) {
     std::array<std::uint32_t, 6> words{};
     for (std::size_t i = 0; i < words.size(); ++i) {
         auto word = parseHex<std::uint32_t>(f[i]);
@@ -200,7 +198,7 @@ Result<void> readCPUID(std::string_view, fieldList f, machineDump& dump) {
         }
         words[i] = *word;
     }
-    const cpuidWords answer{words[2], words[3], words[4], words[5]};
+    const CPUIDWords answer{words[2], words[3], words[4], words[5]};
     if (!dump.cpuid.emplace(std::pair{words[0], words[1]}, answer).second) {
         return std::unexpected(Error("a second cpuid line for leaf " + std::string(f[0]) +
                                      " subleaf " + std::string(f[1])));
@@ -209,7 +207,7 @@ Result<void> readCPUID(std::string_view, fieldList f, machineDump& dump) {
 }
 
 // "reg NAME exit N" or "reg NAME not-run BYTES": the last two read as one byte field.
-Result<void> readRegRun(std::string_view, fieldList f, machineDump& dump) {
+Result<void> readRegRun(std::string_view, FieldList f, MachineDump& dump) {
     auto name = parseValueName(f[0]);
     if (!name) {
         return std::unexpected(name.error());
@@ -232,7 +230,7 @@ Result<void> readRegRun(std::string_view, fieldList f, machineDump& dump) {
     return setOnce(dump.reg[*name].outcome, std::move(outcome), "reg " + *name);
 }
 
-Result<void> readRegStream(std::string_view keyword, fieldList f, machineDump& dump) {
+Result<void> readRegStream(std::string_view keyword, FieldList f, MachineDump& dump) {
     auto name = parseValueName(f[0]);
     auto bytes = unescapeDumpBytes(f[1]);
     if (auto error = firstError(name, bytes)) {
@@ -245,14 +243,14 @@ Result<void> readRegStream(std::string_view keyword, fieldList f, machineDump& d
 
 // Each keyword with its fields: how many come before the byte field that ends the line, if
 // it has one, and what reads them into the dump.
-struct lineKind {
+struct LineKind {
     std::string_view keyword;
     std::size_t fields;
     bool bytes;
-    Result<void> (*read)(std::string_view keyword, fieldList fields, machineDump& dump);
+    Result<void> (*read)(std::string_view keyword, FieldList fields, MachineDump& dump);
 };
 
-constexpr std::array<lineKind, 14> lineKinds = {{
+constexpr std::array<LineKind, 14> lineKinds = {{
     {"machine", 0, true, readFreeText},
     {"note", 0, true, readFreeText},
     {"affinity", 3, false, readAffinity},
@@ -270,11 +268,11 @@ constexpr std::array<lineKind, 14> lineKinds = {{
 }};
 
 // Reads one line that is neither empty nor a comment into the dump.
-Result<void> readLine(std::string_view line, machineDump& dump) {
+Result<void> readLine(std::string_view line, MachineDump& dump) {
     const auto space = line.find(' ');
     const std::string_view keyword = line.substr(0, space);
     const auto kind = std::find_if(lineKinds.begin(), lineKinds.end(),
-                                   [keyword](const lineKind& k) { return k.keyword == keyword; });
+                                   [keyword](const LineKind& k) { return k.keyword == keyword; });
     if (kind == lineKinds.end()) {
         return std::unexpected(fieldError("unknown keyword", keyword));
     }
@@ -290,7 +288,7 @@ Result<void> readLine(std::string_view line, machineDump& dump) {
 }
 
 // What no single line shows.
-Result<void> checkWhole(const machineDump& dump) {
+Result<void> checkWhole(const MachineDump& dump) {
     if (dump.topologyUnavailable && (dump.topologyCalls[0] || dump.topologyCalls[1])) {
         return std::unexpected(
             Error("dump: topology-unavailable and topology-call lines together"));
@@ -307,8 +305,8 @@ Result<void> checkWhole(const machineDump& dump) {
 
 } // namespace
 
-Result<machineDump> readDump(std::string_view text) {
-    machineDump dump;
+Result<MachineDump> readDump(std::string_view text) {
+    MachineDump dump;
     std::size_t number = 0;
     while (!text.empty()) {
         ++number;

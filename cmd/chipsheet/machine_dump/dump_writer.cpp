@@ -1,4 +1,4 @@
-#include "machine_dump/dump_writer.h"
+#include "machine_dump/machine_dump.h"
 
 #include "description/processor_registry.h"
 #include "machine_dump/dump_bytes.h"
@@ -36,7 +36,7 @@ void streamLines(std::string& out, const std::string& head, std::string_view byt
 
 } // namespace
 
-std::string writeDump(const machineDump& dump) {
+std::string writeDump(const MachineDump& dump) {
     std::string out = "chipsheet-dump 1\n";
     if (dump.machine) {
         bytesLine(out, "machine", *dump.machine);
@@ -74,22 +74,22 @@ std::string writeDump(const machineDump& dump) {
         out += "cpuid " + hex(key.first) + " " + hex(key.second) + " " + hex(words.EAX) + " " +
                hex(words.EBX) + " " + hex(words.ECX) + " " + hex(words.EDX) + "\n";
     }
-    for (const char* name : processorValueNames) {
+    for (const ProcessorValue& value : processorValues) {
+        const std::string name = value.name;
         const auto it = dump.reg.find(name);
         if (it == dump.reg.end()) {
             continue;
         }
-        const recordedRegRun& run = it->second;
+        const RecordedRegRun& run = it->second;
         if (run.outcome) {
             if (*run.outcome) {
-                out += "reg " + std::string(name) + " exit " + std::to_string(**run.outcome) + "\n";
+                out += "reg " + name + " exit " + std::to_string(**run.outcome) + "\n";
             } else {
-                bytesLine(out, "reg " + std::string(name) + " not-run",
-                          run.outcome->error().message);
+                bytesLine(out, "reg " + name + " not-run", run.outcome->error().message);
             }
         }
-        streamLines(out, "reg-stdout " + std::string(name), run.output);
-        streamLines(out, "reg-stderr " + std::string(name), run.errorOutput);
+        streamLines(out, "reg-stdout " + name, run.output);
+        streamLines(out, "reg-stderr " + name, run.errorOutput);
     }
     for (const auto& line : dump.report) {
         bytesLine(out, "report", line);

@@ -9,24 +9,29 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+// machine_dump/ owns the machine dump: the record of everything a report is computed from
+// (here), its byte escaping, reader and writer, and the replay of a dump through the
+// program's own collection and report.
 
 namespace chipsheet {
 
 // One call of the topology query: what it returned, its length variable after the call and
 // the last-error code read right after it.
-struct recordedTopologyCall {
+struct RecordedTopologyCall {
     bool succeeded = false;
     std::uint32_t length = 0;
     std::uint32_t lastError = 0;
 
-    bool operator==(const recordedTopologyCall&) const = default;
+    bool operator==(const RecordedTopologyCall&) const = default;
 };
 
 // One reg run: its exit status or why nothing ran (none when the dump has no line for the
 // run), and what each stream gave.
-struct recordedRegRun {
+struct RecordedRegRun {
     std::optional<Result<std::uint32_t>> outcome;
     std::string output;
     std::string errorOutput;
@@ -34,21 +39,29 @@ struct recordedRegRun {
 
 // Everything one report is computed from, as one machine gave it, and for a test case the
 // report expected from it.
-struct machineDump {
+struct MachineDump {
     std::optional<std::string> machine;
     std::vector<std::string> notes;
-    std::optional<processAffinity> affinity;
+    std::optional<ProcessAffinity> affinity;
     std::optional<std::uint32_t> processors;
     // The failure text when the topology query could not be reached.
     std::optional<std::string> topologyUnavailable;
-    std::array<std::optional<recordedTopologyCall>, 2> topologyCalls;
+    std::array<std::optional<RecordedTopologyCall>, 2> topologyCalls;
     // The buffer the second call left; none when the dump holds no topology-bytes.
     std::optional<std::string> topologyBytes;
     std::map<std::uint32_t, std::string> messages;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, cpuidWords> cpuid;
-    std::map<std::string, recordedRegRun> reg;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, CPUIDWords> cpuid;
+    std::map<std::string, RecordedRegRun> reg;
     std::vector<std::string> report;
     std::optional<std::uint32_t> exitStatus;
 };
+
+// The dump in a file's bytes (dump_reader.cpp). Fails with "dump line N: ..." for the first
+// malformed line, or "dump: ..." when the lines contradict each other.
+Result<MachineDump> readDump(std::string_view text);
+
+// The dump as the text of a file that readDump reads back to the same dump (dump_writer.cpp).
+// Streams are split into one line per line of their own, the buffer into lines of 32 bytes.
+std::string writeDump(const MachineDump& dump);
 
 } // namespace chipsheet

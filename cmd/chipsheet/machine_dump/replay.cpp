@@ -17,7 +17,7 @@ namespace {
 
 // Answers the topology logic's calls in turn from the recorded ones; a call the dump does not
 // hold is kept as the dump's fault.
-topologyCall recordedTopologyCalls(const machineDump& dump, std::optional<Error>& fault) {
+TopologyCall recordedTopologyCalls(const MachineDump& dump, std::optional<Error>& fault) {
     return [&dump, &fault, made = std::size_t{0}](std::uint8_t* buffer,
                                                   std::uint32_t& length) mutable {
         const std::size_t index = made++;
@@ -26,9 +26,9 @@ topologyCall recordedTopologyCalls(const machineDump& dump, std::optional<Error>
                 fault = Error("dump: the program makes topology call " + std::to_string(index + 1) +
                               ", which the dump does not hold");
             }
-            return topologyCallResult{false, 0};
+            return TopologyCallResult{false, 0};
         }
-        const recordedTopologyCall& call = *dump.topologyCalls[index];
+        const RecordedTopologyCall& call = *dump.topologyCalls[index];
         // The program sizes its buffer by this length before it makes the second call, so
         // the length must be backed by recorded bytes rather than taken on trust.
         if (index == 0 && !call.succeeded && call.length != 0 && !dump.topologyBytes) {
@@ -37,25 +37,25 @@ topologyCall recordedTopologyCalls(const machineDump& dump, std::optional<Error>
                               std::to_string(call.length) + ", and there are no topology-bytes");
             }
             length = 0;
-            return topologyCallResult{false, call.lastError};
+            return TopologyCallResult{false, call.lastError};
         }
         if (buffer != nullptr && dump.topologyBytes) {
             std::memcpy(buffer, dump.topologyBytes->data(),
                         std::min<std::size_t>(length, dump.topologyBytes->size()));
         }
         length = call.length;
-        return topologyCallResult{call.succeeded, call.lastError};
+        return TopologyCallResult{call.succeeded, call.lastError};
     };
 }
 
-regRun recordedRegRunOf(const machineDump& dump, const std::string& name) {
+RegRun recordedRegRunOf(const MachineDump& dump, const std::string& name) {
     const auto it = dump.reg.find(name);
     if (it == dump.reg.end() || !it->second.outcome) {
-        return regRun{.exitStatus = std::unexpected(Error("no run recorded")),
+        return RegRun{.exitStatus = std::unexpected(Error("no run recorded")),
                       .output = {},
                       .errorOutput = {}};
     }
-    return regRun{.exitStatus = *it->second.outcome,
+    return RegRun{.exitStatus = *it->second.outcome,
                   .output = it->second.output,
                   .errorOutput = it->second.errorOutput};
 }
@@ -79,19 +79,19 @@ std::string quoted(std::string_view line) {
 
 } // namespace
 
-Result<replayResult> replayDump(const machineDump& dump) {
+Result<ReplayResult> replayDump(const MachineDump& dump) {
     std::optional<Error> fault;
-    const cpuSources sources{
+    const CPUSources sources{
         .logicalCPUCount =
             [&dump] {
-                return countLogicalCPUs(dump.affinity.value_or(processAffinity{}),
+                return countLogicalCPUs(dump.affinity.value_or(ProcessAffinity{}),
                                         [&dump] { return dump.processors.value_or(0); });
             },
         .fillTopology = [&dump, &fault](cpuInfo& info) -> Result<void> {
             if (dump.topologyUnavailable) {
                 return std::unexpected(Error(*dump.topologyUnavailable));
             }
-            const messageLookup message = [&dump](std::uint32_t code) {
+            const MessageLookup message = [&dump](std::uint32_t code) {
                 const auto it = dump.messages.find(code);
                 return it == dump.messages.end() ? std::optional<std::string>()
                                                  : std::optional<std::string>(it->second);
@@ -108,12 +108,12 @@ Result<replayResult> replayDump(const machineDump& dump) {
                 fillInstructionInfoFrom(
                     [&dump](std::uint32_t leaf, std::uint32_t subleaf) {
                         const auto it = dump.cpuid.find({leaf, subleaf});
-                        return it == dump.cpuid.end() ? cpuidWords{} : it->second;
+                        return it == dump.cpuid.end() ? CPUIDWords{} : it->second;
                     },
                     info);
             },
     };
-    replayResult result;
+    ReplayResult result;
     result.exitStatus =
         runReport(sources, [&result](std::string_view piece) { result.output.append(piece); });
     if (fault) {
@@ -122,7 +122,7 @@ Result<replayResult> replayDump(const machineDump& dump) {
     return result;
 }
 
-std::optional<std::string> firstDifference(const machineDump& dump, const replayResult& got) {
+std::optional<std::string> firstDifference(const MachineDump& dump, const ReplayResult& got) {
     const std::vector<std::string_view> lines = linesOf(got.output);
     const std::size_t count = std::max(lines.size(), dump.report.size());
     for (std::size_t i = 0; i < count; ++i) {

@@ -9,17 +9,17 @@
 namespace chipsheet {
 
 // What the program prints for a machine and the exit status it ends with.
-struct replayResult {
+struct ReplayResult {
     std::string output;
     int exitStatus = 0;
 };
 
 // Runs the program's own collection and report with the dump's answers in place of the live
 // calls. Fails with "dump: ..." when the program asks for a topology call the dump lacks.
-Result<replayResult> replayDump(const machineDump& dump);
+Result<ReplayResult> replayDump(const MachineDump& dump);
 
 // The first way in which the result differs from the report and exit status the dump
 // expects, as one line of text; none when they agree. Report lines are shown escaped.
-std::optional<std::string> firstDifference(const machineDump& dump, const replayResult& got);
+std::optional<std::string> firstDifference(const MachineDump& dump, const ReplayResult& got);
 
 } // namespace chipsheet

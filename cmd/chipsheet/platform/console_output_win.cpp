@@ -1,6 +1,6 @@
 #include "platform/console_output_win.h"
 
-#include "common/utf16_text.h"
+#include "text/utf16_text.h"
 
 #include <windows.h>
 
@@ -34,7 +34,7 @@ void writeToHandle(HANDLE handle, bool console, std::string_view text) {
 
 } // namespace
 
-outputSink standardOutputSink() {
+OutputSink standardOutputSink() {
     HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     const bool console =

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "report/output_sink.h"
+#include "report/row_format.h"
 
 namespace chipsheet {
 
 // Standard output: UTF-16 through the console when it is one, with what the console would
 // obey replaced (see consoleText) but the line feed that ends each piece kept; the bytes
 // unchanged otherwise.
-outputSink standardOutputSink();
+OutputSink standardOutputSink();
 
 } // namespace chipsheet

@@ -4,7 +4,7 @@
 
 namespace chipsheet {
 
-processAffinity readProcessAffinity() {
+ProcessAffinity readProcessAffinity() {
     DWORD_PTR processMask = 0;
     DWORD_PTR systemMask = 0;
     const BOOL read = GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask);

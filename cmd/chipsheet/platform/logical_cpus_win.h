@@ -7,7 +7,7 @@
 namespace chipsheet {
 
 // GetProcessAffinityMask of this process.
-processAffinity readProcessAffinity();
+ProcessAffinity readProcessAffinity();
 
 // dwNumberOfProcessors of GetSystemInfo.
 std::uint32_t numberOfProcessors();

@@ -1,10 +1,9 @@
 #include "platform/registry_win.h"
 
 #include "description/processor_registry.h"
-#include "description/tool_launch.h"
-#include "platform/child_process_win.h"
-#include "platform/tool_search_win.h"
-#include "platform/wide_text_win.h"
+#include "tools/tool_launch.h"
+#include "tools/tool_system_win.h"
+#include "windows/windows_system_win.h"
 
 #include <windows.h>
 
@@ -26,20 +25,20 @@ std::wstring systemDirectory() {
 
 } // namespace
 
-regRun runRegQuery(const std::string& key, const std::string& name) {
+RegRun runRegQuery(const std::string& key, const std::string& name) {
     const auto program = findTool(L"reg", windowsToolSearchSystem());
     if (!program) {
-        return regRun{
+        return RegRun{
             .exitStatus = std::unexpected(program.error()), .output = {}, .errorOutput = {}};
     }
     const std::array<std::wstring, 4> arguments = {L"query", toWide(key), L"/v", toWide(name)};
     const auto launch = toolLaunchFor(*program, L"reg", systemDirectory(), arguments);
     if (!launch) {
-        return regRun{
+        return RegRun{
             .exitStatus = std::unexpected(launch.error()), .output = {}, .errorOutput = {}};
     }
-    capturedRun run = runCaptured(launch->program, launch->commandLine);
-    regRun record{.output = std::move(run.output), .errorOutput = std::move(run.errorOutput)};
+    CapturedRun run = runCaptured(launch->program, launch->commandLine);
+    RegRun record{.output = std::move(run.output), .errorOutput = std::move(run.errorOutput)};
     if (run.exitStatus) {
         record.exitStatus = static_cast<std::uint32_t>(*run.exitStatus);
     } else {
@@ -48,7 +47,7 @@ regRun runRegQuery(const std::string& key, const std::string& name) {
     return record;
 }
 
-regRun runCPURegistryQuery(const std::string& name) {
+RegRun runCPURegistryQuery(const std::string& name) {
     return runRegQuery(processorKey, name);
 }
 
@@ -56,7 +55,7 @@ Result<std::string> regQuery(const std::string& key, const std::string& name) {
     return interpretRegRun(runRegQuery(key, name), name);
 }
 
-registryValues queryCPURegistry() {
+RegistryValues queryCPURegistry() {
     return readProcessorValues(runCPURegistryQuery);
 }
 

@@ -1,13 +1,12 @@
 #include "platform/topology_win.h"
 
-#include "platform/system_library_win.h"
-#include "platform/system_message_win.h"
+#include "windows/windows_system_win.h"
 
 #include <cstdint>
 
 namespace chipsheet {
 
-topologyCall topologyCallOf(processorInformationQuery query) {
+TopologyCall topologyCallOf(ProcessorInformationQuery query) {
     return [query](std::uint8_t* buffer, std::uint32_t& length) {
         auto* records = reinterpret_cast<PSYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX>(buffer);
         DWORD inOut = length;
@@ -15,23 +14,18 @@ topologyCall topologyCallOf(processorInformationQuery query) {
         const BOOL succeeded = query(RelationAll, records, &inOut);
         const DWORD lastError = GetLastError();
         length = inOut;
-        return topologyCallResult{succeeded != 0, lastError};
+        return TopologyCallResult{succeeded != 0, lastError};
     };
 }
 
-Result<void> fillTopologyFrom(processorInformationQuery query, cpuInfo& info) {
+Result<void> fillTopologyFrom(ProcessorInformationQuery query, cpuInfo& info) {
     return fillTopologyFromCalls(topologyCallOf(query), systemMessageText, info);
 }
 
-Result<processorInformationQuery> findTopologyQuery() {
+Result<ProcessorInformationQuery> findTopologyQuery() {
     // Looked up at every call, from the system directory only.
-    auto entry = findSystemProcedure("kernel32.dll", "GetLogicalProcessorInformationEx");
-    if (!entry) {
-        return std::unexpected(std::move(entry.error()));
-    }
-    // Through a function pointer without parameters, the cast to the query's true type is not
-    // reported as a mismatch of function types.
-    return reinterpret_cast<processorInformationQuery>(reinterpret_cast<void (*)()>(*entry));
+    return findSystemFunction<ProcessorInformationQuery>("kernel32.dll",
+                                                         "GetLogicalProcessorInformationEx");
 }
 
 Result<void> fillTopology(cpuInfo& info) {

@@ -14,22 +14,22 @@ inline constexpr std::uint32_t hypervisorLeaf = 0x40000000;
 inline constexpr std::uint32_t extendedRangeLeaf = 0x80000000;
 inline constexpr std::uint32_t extendedFeatureLeaf = 0x80000001;
 
-enum class cpuidRegister { EAX, EBX, ECX, EDX };
+enum class CPUIDRegister { EAX, EBX, ECX, EDX };
 
 // One feature bit of a register word and the flag name it stands for.
-struct featureBit {
+struct FeatureBit {
     std::uint64_t bit;
     std::string_view name;
 };
 
 // The feature bits of one output word of one leaf (subleaf 0), in their listed order.
-struct featureTable {
+struct FeatureTable {
     std::uint32_t leaf;
-    cpuidRegister word;
-    std::span<const featureBit> entries;
+    CPUIDRegister word;
+    std::span<const FeatureBit> entries;
 };
 
 // Every feature table, in the order detection applies them. Bits not listed are not reported.
-std::span<const featureTable> featureTables();
+std::span<const FeatureTable> featureTables();
 
 } // namespace chipsheet

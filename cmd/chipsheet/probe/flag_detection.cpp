@@ -1,6 +1,6 @@
 #include "probe/flag_detection.h"
 
-#include "probe/register_text.h"
+#include "probe/cpuid_amd64.h"
 
 #include <array>
 
@@ -11,22 +11,22 @@ namespace {
 // Bit 31 of ECX of leaf 1 is set by hypervisors for their guests; processors leave it clear.
 constexpr std::uint64_t hypervisorPresentBit = 31;
 
-std::uint32_t wordOf(const cpuidWords& words, cpuidRegister which) {
+std::uint32_t wordOf(const CPUIDWords& words, CPUIDRegister which) {
     switch (which) {
-    case cpuidRegister::EAX:
+    case CPUIDRegister::EAX:
         return words.EAX;
-    case cpuidRegister::EBX:
+    case CPUIDRegister::EBX:
         return words.EBX;
-    case cpuidRegister::ECX:
+    case CPUIDRegister::ECX:
         return words.ECX;
-    case cpuidRegister::EDX:
+    case CPUIDRegister::EDX:
         return words.EDX;
     }
     return 0;
 }
 
-void addLeafFeatures(featureSet& flags, std::uint32_t leaf, const cpuidWords& words) {
-    for (const featureTable& table : featureTables()) {
+void addLeafFeatures(FeatureSet& flags, std::uint32_t leaf, const CPUIDWords& words) {
+    for (const FeatureTable& table : featureTables()) {
         if (table.leaf == leaf) {
             addFeatureBits(flags, wordOf(words, table.word), table.entries);
         }
@@ -39,8 +39,8 @@ bool bitSet(std::uint32_t word, std::uint64_t bit) {
     return bit < 32 && ((word >> bit) & 1U) != 0;
 }
 
-void addFeatureBits(featureSet& flags, std::uint32_t word, std::span<const featureBit> table) {
-    for (const featureBit& entry : table) {
+void addFeatureBits(FeatureSet& flags, std::uint32_t word, std::span<const FeatureBit> table) {
+    for (const FeatureBit& entry : table) {
         if (bitSet(word, entry.bit)) {
             flags.emplace(entry.name);
         }
@@ -52,16 +52,16 @@ std::string normalizeVendor(const std::string& hypervisorVendor,
     return hypervisorVendor.empty() ? processorVendor : hypervisorVendor;
 }
 
-detectedFeatures detectFlags(const cpuidFunction& cpuid) {
-    const cpuidWords vendor = cpuid(vendorLeaf, 0);
+DetectedFeatures detectFlags(const CPUIDFunction& cpuid) {
+    const CPUIDWords vendor = cpuid(vendorLeaf, 0);
     const std::uint32_t highestBasicLeaf = vendor.EAX;
     // Only a fallback for a hypervisor without a signature of its own.
     const std::string processorVendor =
         registersToString(std::array{vendor.EBX, vendor.EDX, vendor.ECX});
-    const cpuidWords features = cpuid(featureLeaf, 0);
+    const CPUIDWords features = cpuid(featureLeaf, 0);
     const std::uint32_t highestExtendedLeaf = cpuid(extendedRangeLeaf, 0).EAX;
 
-    featureSet flags;
+    FeatureSet flags;
     addLeafFeatures(flags, featureLeaf, features);
     if (highestBasicLeaf >= structuredFeatureLeaf) {
         addLeafFeatures(flags, structuredFeatureLeaf, cpuid(structuredFeatureLeaf, 0));
@@ -70,7 +70,7 @@ detectedFeatures detectFlags(const cpuidFunction& cpuid) {
         addLeafFeatures(flags, extendedFeatureLeaf, cpuid(extendedFeatureLeaf, 0));
     }
 
-    detectedFeatures found;
+    DetectedFeatures found;
     if (flags.contains("vmx")) {
         found.virtualization = "VT-x";
     } else if (flags.contains("svm")) {
@@ -80,7 +80,7 @@ detectedFeatures detectFlags(const cpuidFunction& cpuid) {
     // Leaf 0x40000000 means nothing on bare metal, so it is asked only under a hypervisor.
     found.hypervisorDetected = bitSet(features.ECX, hypervisorPresentBit);
     if (found.hypervisorDetected) {
-        const cpuidWords hypervisor = cpuid(hypervisorLeaf, 0);
+        const CPUIDWords hypervisor = cpuid(hypervisorLeaf, 0);
         found.hypervisorVendor = normalizeVendor(
             registersToString(std::array{hypervisor.EBX, hypervisor.ECX, hypervisor.EDX}),
             processorVendor);

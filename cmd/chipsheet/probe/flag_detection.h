@@ -13,12 +13,12 @@
 namespace chipsheet {
 
 // Detected flag names; each name at most once, kept in ascending byte order.
-using featureSet = std::set<std::string, std::less<>>;
+using FeatureSet = std::set<std::string, std::less<>>;
 
 // The way detection reaches the processor: the real cpuid, or recorded words in tests.
-using cpuidFunction = std::function<cpuidWords(std::uint32_t leaf, std::uint32_t subleaf)>;
+using CPUIDFunction = std::function<CPUIDWords(std::uint32_t leaf, std::uint32_t subleaf)>;
 
-struct detectedFeatures {
+struct DetectedFeatures {
     std::vector<std::string> flags; // sorted ascending by bytes
     std::string virtualization;     // "VT-x", "AMD-V" or empty
     std::string hypervisorVendor;   // empty when no hypervisor is detected
@@ -29,7 +29,7 @@ struct detectedFeatures {
 bool bitSet(std::uint32_t word, std::uint64_t bit);
 
 // Adds the name of every entry of the table whose bit is set in the word.
-void addFeatureBits(featureSet& flags, std::uint32_t word, std::span<const featureBit> table);
+void addFeatureBits(FeatureSet& flags, std::uint32_t word, std::span<const FeatureBit> table);
 
 // The hypervisor's own signature when it gives one, else the processor's. No signature is
 // mapped to a product name.
@@ -39,6 +39,6 @@ std::string normalizeVendor(const std::string& hypervisorVendor,
 // Asks the processor, through the given cpuid, for its feature flags, virtualization
 // extension and hypervisor. Executes leaves 0, 1 and 0x80000000, then 7, 0x80000001 and
 // 0x40000000 only where the processor reports them (at most six executions).
-detectedFeatures detectFlags(const cpuidFunction& cpuid);
+DetectedFeatures detectFlags(const CPUIDFunction& cpuid);
 
 } // namespace chipsheet

@@ -5,8 +5,8 @@
 
 namespace chipsheet {
 
-void fillInstructionInfoFrom(const cpuidFunction& execute, cpuInfo& info) {
-    detectedFeatures found = detectFlags(execute);
+void fillInstructionInfoFrom(const CPUIDFunction& execute, cpuInfo& info) {
+    DetectedFeatures found = detectFlags(execute);
     info.Flags = std::move(found.flags);
     info.Virtualization = std::move(found.virtualization);
     info.HypervisorVendor = std::move(found.hypervisorVendor);

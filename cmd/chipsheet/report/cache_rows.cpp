@@ -10,7 +10,7 @@
 
 namespace chipsheet {
 
-std::vector<std::string> orderedCacheLabels(const cacheMap& caches) {
+std::vector<std::string> orderedCacheLabels(const CacheMap& caches) {
     std::vector<cacheKey> keys;
     keys.reserve(caches.size());
     for (const auto& entry : caches) {
@@ -44,7 +44,7 @@ bool isDigit(char c) {
 }
 
 // The key named by "L<digits>[d|i] cache" starting exactly at `at`, if the label has one there.
-std::optional<parsedCacheLabel> cacheLabelAt(std::string_view label, std::size_t at) {
+std::optional<ParsedCacheLabel> cacheLabelAt(std::string_view label, std::size_t at) {
     constexpr std::string_view suffix = " cache";
     if (label[at] != 'L') {
         return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<parsedCacheLabel> cacheLabelAt(std::string_view label, std::size_t
     if (pos == digitsStart) {
         return std::nullopt;
     }
-    parsedCacheLabel parsed;
+    ParsedCacheLabel parsed;
     const auto [ptr, ec] =
         std::from_chars(label.data() + digitsStart, label.data() + pos, parsed.level);
     if (ec != std::errc()) {
@@ -75,7 +75,7 @@ std::optional<parsedCacheLabel> cacheLabelAt(std::string_view label, std::size_t
 
 } // namespace
 
-parsedCacheLabel parseCacheLabel(const std::string& label) {
+ParsedCacheLabel parseCacheLabel(const std::string& label) {
     // The leftmost place where the form starts wins. The level takes every digit there, so
     // levels of two or more digits name their own key.
     for (std::size_t at = 0; at < label.size(); ++at) {

@@ -20,7 +20,7 @@ std::string joinFlags(const std::vector<std::string>& flags) {
     return joined;
 }
 
-void writeCacheRows(const cacheMap& caches, const outputSink& out) {
+void writeCacheRows(const CacheMap& caches, const OutputSink& out) {
     for (const auto& label : orderedCacheLabels(caches)) {
         auto key = parseCacheLabel(label);
         auto it = caches.find(cacheKey{key.level, key.kind});
@@ -30,7 +30,7 @@ void writeCacheRows(const cacheMap& caches, const outputSink& out) {
 
 } // namespace
 
-void writeReport(const cpuInfo& info, const outputSink& out) {
+void writeReport(const cpuInfo& info, const OutputSink& out) {
     const std::string unknown = "unknown";
     printRow(out, "Architecture", info.Architecture);
     printRow(out, "CPU(s)", std::to_string(info.LogicalCPUs));
@@ -59,11 +59,11 @@ void writeReport(const cpuInfo& info, const outputSink& out) {
     }
 }
 
-void writeFailure(const Error& error, const outputSink& out) {
+void writeFailure(const Error& error, const OutputSink& out) {
     out("failed to collect CPU info: " + error.message + "\n");
 }
 
-int runReport(const cpuSources& sources, const outputSink& out) {
+int runReport(const CPUSources& sources, const OutputSink& out) {
     auto info = collectCPUInfo(sources);
     if (!info) {
         writeFailure(info.error(), out);

@@ -35,7 +35,7 @@ std::string formatRow(std::string_view label, std::string_view value) {
     return row;
 }
 
-void printRow(const outputSink& out, std::string_view label, std::string_view value) {
+void printRow(const OutputSink& out, std::string_view label, std::string_view value) {
     out(formatRow(label, value));
 }
 

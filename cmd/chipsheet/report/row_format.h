@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/output_sink.h"
+#include <functional>
 
 #include <cstdint>
 #include <string>
@@ -8,11 +8,14 @@
 
 namespace chipsheet {
 
+// Takes one complete piece of output, written at once; failures to write are the sink's own.
+using OutputSink = std::function<void(std::string_view)>;
+
 // "%-20s %s\n" of the label with ":" appended and the value; the field counts characters.
 std::string formatRow(std::string_view label, std::string_view value);
 
 // Formats one row and hands it to the sink in a single write.
-void printRow(const outputSink& out, std::string_view label, std::string_view value);
+void printRow(const OutputSink& out, std::string_view label, std::string_view value);
 
 // The value when it is not empty, else the default; a view of one of the two, so that a large
 // value is not copied on its way into its row.

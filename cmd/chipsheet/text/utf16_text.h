@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// text/ holds the text utilities the program reads and writes with, none of which knows what
+// the text is about: UTF-8 and UTF-16 (here), white space as the registry reader splits it
+// (white_space.h), integers with base prefixes and the small pattern matcher (text_scan.h), and
+// the text shown for an error code (error_code_text.h). It uses only common/.
+
+namespace chipsheet {
+
+struct DecodedCharacter {
+    char32_t codePoint;
+    std::size_t length; // in bytes
+};
+
+// The character of valid UTF-8 that starts at pos; none for a byte that does not start one
+// (overlong forms, surrogates and values beyond U+10FFFF are not valid).
+std::optional<DecodedCharacter> decodeUTF8(std::string_view text, std::size_t pos);
+
+// The text as UTF-16 for a console to show, with nothing in it that a console would obey: each
+// C0 control character other than tab (line feed included) and DEL becomes U+FFFD, and so does
+// each byte that is not part of valid UTF-8, one for each such byte.
+std::u16string consoleText(std::string_view text);
+
+// UTF-8 of UTF-16 text, ending at its first NUL; an unpaired surrogate becomes U+FFFD.
+std::string utf16ToUtf8(std::u16string_view text);
+
+// The text without the carriage returns and line feeds at its end.
+std::u16string_view trimTrailingLineEnds(std::u16string_view text);
+
+} // namespace chipsheet

@@ -1,0 +1,146 @@
+#include "tools/tool_search.h"
+
+namespace chipsheet {
+
+namespace {
+
+bool isSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
+
+bool isDriveLetter(wchar_t c) {
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
+
+wchar_t lowerASCII(wchar_t c) {
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+// The directory and the file name as one path; a bare drive ("C:") stays relative to that
+// drive's current directory, as it would for the system.
+std::wstring joinPath(std::wstring_view directory, std::wstring_view file) {
+    std::wstring path(directory);
+    const bool bareDrive =
+        directory.size() == 2 && isDriveLetter(directory[0]) && directory[1] == L':';
+    if (!path.empty() && !isSeparator(path.back()) && !bareDrive) {
+        path += L'\\';
+    }
+    path += file;
+    return path;
+}
+
+Error errorAbout(std::wstring_view name, std::string_view what) {
+    return Error(quotedName(name) + " " + std::string(what));
+}
+
+} // namespace
+
+std::string quotedName(std::wstring_view name) {
+    std::string text = "\"";
+    for (const wchar_t c : name) {
+        text += c > 0 && c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    text += '"';
+    return text;
+}
+
+std::vector<std::wstring> executableExtensions(const std::optional<std::wstring>& pathExt) {
+    if (!pathExt || pathExt->empty()) {
+        return {L".com", L".exe", L".bat", L".cmd"};
+    }
+    std::vector<std::wstring> extensions;
+    std::size_t start = 0;
+    while (start <= pathExt->size()) {
+        std::size_t end = pathExt->find(L';', start);
+        if (end == std::wstring::npos) {
+            end = pathExt->size();
+        }
+        std::wstring entry = pathExt->substr(start, end - start);
+        if (!entry.empty()) {
+            for (wchar_t& c : entry) {
+                c = lowerASCII(c);
+            }
+            if (entry[0] != L'.') {
+                entry.insert(0, 1, L'.');
+            }
+            extensions.push_back(std::move(entry));
+        }
+        start = end + 1;
+    }
+    return extensions;
+}
+
+std::vector<std::wstring> splitSearchPath(std::wstring_view path) {
+    std::vector<std::wstring> entries;
+    std::wstring entry;
+    bool quoted = false;
+    for (const wchar_t c : path) {
+        if (c == L'"') {
+            quoted = !quoted;
+        } else if (c == L';' && !quoted) {
+            if (!entry.empty()) {
+                entries.push_back(std::move(entry));
+            }
+            entry.clear();
+        } else {
+            entry += c;
+        }
+    }
+    if (!entry.empty()) {
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+bool isFullPath(std::wstring_view path) {
+    if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
+        return true;
+    }
+    return path.size() >= 3 && isDriveLetter(path[0]) && path[1] == L':' && isSeparator(path[2]);
+}
+
+Result<std::wstring> findTool(std::wstring_view name, const ToolSearchSystem& system) {
+    const auto extensions = executableExtensions(system.environment(L"PATHEXT"));
+    const auto findWithExtension = [&](const std::wstring& base) -> std::optional<std::wstring> {
+        for (const auto& extension : extensions) {
+            std::wstring candidate = base + extension;
+            if (system.isFile(candidate)) {
+                return candidate;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto refusal = [&] {
+        return std::unexpected(
+            errorAbout(name, "found relative to the current directory is not run"));
+    };
+
+    // The first hit that must not run itself; a later hit runs only if it is the same file.
+    std::optional<std::wstring> relativeHit;
+    if (!system.environment(L"NoDefaultCurrentDirectoryInExePath")) {
+        relativeHit = findWithExtension(std::wstring(name));
+    }
+    for (const auto& directory : splitSearchPath(system.environment(L"path").value_or(L""))) {
+        const auto hit = findWithExtension(joinPath(directory, name));
+        if (!hit) {
+            continue;
+        }
+        if (relativeHit && !system.sameFile(*relativeHit, *hit)) {
+            return refusal();
+        }
+        if (!isFullPath(*hit)) {
+            if (!relativeHit) {
+                relativeHit = hit;
+            }
+            continue;
+        }
+        return *hit;
+    }
+    if (relativeHit) {
+        return refusal();
+    }
+    return std::unexpected(
+        errorAbout(name, "not found in the current directory or on the search path"));
+}
+
+} // namespace chipsheet

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/error.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// tools/ owns finding and running a command-line tool: the search of the current directory
+// and the search path with its refusals (here, portable), the command line that starts what
+// was found (tool_launch.h), and on Windows the search's view of the system and the runner
+// that captures a child's output (tool_system_win.h).
+
+namespace chipsheet {
+
+// What the search asks of the system: Windows paths and environment values in UTF-16 (wide)
+// text. The program wires the Windows API; tests wire tables.
+struct ToolSearchSystem {
+    // The variable's value, which may be empty; none when it is not defined.
+    std::function<std::optional<std::wstring>(const std::wstring& name)> environment;
+    // True when the path names an existing file that is not a directory.
+    std::function<bool(const std::wstring& path)> isFile;
+    // True when both paths name the same file (by identity, not by name).
+    std::function<bool(const std::wstring& a, const std::wstring& b)> sameFile;
+};
+
+// The name or path in double quotes for a message, each character beyond ASCII as "?".
+std::string quotedName(std::wstring_view name);
+
+// The extensions to try, from the value of PATHEXT: lower-cased, split at ";", empty entries
+// dropped, each with a leading "."; .com, .exe, .bat, .cmd when it is unset or empty.
+std::vector<std::wstring> executableExtensions(const std::optional<std::wstring>& pathExt);
+
+// The entries of a search path: split at ";" outside double quotes, quotes removed, empty
+// entries dropped.
+std::vector<std::wstring> splitSearchPath(std::wstring_view path);
+
+// True for a fully qualified Windows path: a drive letter, a colon and a separator, or two
+// leading separators (UNC and device paths). "C:x" and "\x" depend on the current drive or
+// directory and are not.
+bool isFullPath(std::wstring_view path);
+
+// The file to run for a bare program name such as "reg" (no directory, no extension): tried
+// with each extension, first in the current directory unless NoDefaultCurrentDirectoryInExePath
+// is defined, then in each entry of "path". Only a hit under a full path is ever returned. A hit
+// in the current directory or through a relative entry is never run; when one is met before the
+// full-path hit, that hit is returned only if it is the same file, and otherwise the search
+// fails, so a program planted in the working directory cannot stand in for the tool.
+Result<std::wstring> findTool(std::wstring_view name, const ToolSearchSystem& system);
+
+} // namespace chipsheet

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "common/error.h"
+#include "tools/tool_search.h"
+
+#include <string>
+
+namespace chipsheet {
+
+// The search's view of this process's environment and of the file system.
+ToolSearchSystem windowsToolSearchSystem();
+
+// What a finished child process left: its exit status, or why it could not be started,
+// waited for or read to the end of its output; and whatever both streams gave until then.
+struct CapturedRun {
+    Result<unsigned long> exitStatus = 0UL;
+    std::string output;
+    std::string errorOutput;
+};
+
+// Runs the program at a full path with the given command line (its first word is the name
+// the program sees), in the current directory, with a copy of this process's environment and
+// standard input from the null device. Standard output and standard error are drained at the
+// same time, each by a read of its own always in flight, into a buffer without limit, so
+// neither can stall the child. Returns once the child has exited and both streams have ended;
+// no time limit.
+CapturedRun runCaptured(const std::wstring& program, const std::wstring& commandLine);
+
+} // namespace chipsheet

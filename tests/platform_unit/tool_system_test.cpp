@@ -1,0 +1,184 @@
+#include "tools/tool_system_win.h"
+#include "windows/windows_system_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace chipsheet {
+namespace {
+
+// fixture_tool.exe is built beside this test program.
+std::wstring fixtureTool() {
+    std::wstring path(MAX_PATH, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), MAX_PATH);
+    path.resize(length);
+    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"fixture_tool.exe";
+}
+
+TEST(RunCaptured, DrainsBothStreamsAtOnceAndReportsTheExitStatus) {
+    // Standard error fills up first: a caller that read standard output to its end before
+    // standard error would wait forever on a child stalled on a full pipe.
+    constexpr unsigned long size = 1UL << 20;
+    const auto run = runCaptured(fixtureTool(), L"fixture_tool spew " + std::to_wstring(size) +
+                                                    L" " + std::to_wstring(size) + L" 3");
+    ASSERT_TRUE(run.exitStatus.has_value()) << run.exitStatus.error().message;
+    EXPECT_EQ(*run.exitStatus, 3UL);
+    EXPECT_EQ(run.output, std::string(size, 'o'));
+    EXPECT_EQ(run.errorOutput, std::string(size, 'e'));
+}
+
+TEST(RunCaptured, StandardInputIsTheNullDevice) {
+    // This process's own standard input holds data the child must not see.
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    ASSERT_NE(CreatePipe(&readEnd, &writeEnd, &inheritable, 0), 0);
+    DWORD written = 0;
+    WriteFile(writeEnd, "not for the child", 17, &written, nullptr);
+    CloseHandle(writeEnd);
+    const HANDLE savedInput = GetStdHandle(STD_INPUT_HANDLE);
+    SetStdHandle(STD_INPUT_HANDLE, readEnd);
+
+    const auto run = runCaptured(fixtureTool(), L"fixture_tool stdin");
+
+    SetStdHandle(STD_INPUT_HANDLE, savedInput);
+    CloseHandle(readEnd);
+    ASSERT_TRUE(run.exitStatus.has_value()) << run.exitStatus.error().message;
+    EXPECT_EQ(run.output, "0");
+}
+
+TEST(RunCaptured, AProgramThatCannotStartIsAnError) {
+    const auto run = runCaptured(L"C:\\no such directory\\reg.exe", L"reg query");
+    ASSERT_FALSE(run.exitStatus.has_value());
+    // The reason is the system's text for the code, as everywhere else an error code is shown.
+    const std::string prefix = "starting C:\\no such directory\\reg.exe: ";
+    const std::string& message = run.exitStatus.error().message;
+    EXPECT_TRUE(message == prefix + systemMessage(ERROR_PATH_NOT_FOUND) ||
+                message == prefix + systemMessage(ERROR_FILE_NOT_FOUND))
+        << message;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errorOutput, "");
+}
+
+// The names of the pipes behind a child's standard output and standard error, as the child
+// sees them ("\Device\NamedPipe\...").
+std::vector<std::wstring> childPipeNames() {
+    const auto run = runCaptured(fixtureTool(), L"fixture_tool pipe-names");
+    EXPECT_TRUE(run.exitStatus.has_value());
+    std::vector<std::wstring> names;
+    std::size_t start = 0;
+    for (std::size_t end; (end = run.output.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        names.emplace_back(run.output.begin() + static_cast<std::ptrdiff_t>(start),
+                           run.output.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    return names;
+}
+
+// Another process that creates the pipe names first must not make the run fail: the names
+// cannot be foretold, and a name that is taken is replaced. The squatter here holds the names
+// the last run used, which a naming by process and address would use again.
+TEST(RunCaptured, PipeNamesCannotBeTakenInAdvance) {
+    const auto first = childPipeNames();
+    ASSERT_EQ(first.size(), 2U);
+    std::vector<HANDLE> squatted;
+    for (const auto& name : first) {
+        const std::wstring prefix = L"\\Device\\NamedPipe\\";
+        ASSERT_EQ(name.rfind(prefix, 0), 0U);
+        const std::wstring path = L"\\\\.\\pipe\\" + name.substr(prefix.size());
+        const HANDLE pipe =
+            CreateNamedPipeW(path.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                             PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 4096, 0, nullptr);
+        ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+        squatted.push_back(pipe);
+    }
+
+    const auto second = childPipeNames();
+
+    for (const HANDLE pipe : squatted) {
+        CloseHandle(pipe);
+    }
+    ASSERT_EQ(second.size(), 2U);
+    EXPECT_NE(second[0], first[0]);
+    EXPECT_NE(second[1], first[1]);
+    EXPECT_NE(second[0], second[1]);
+}
+
+// Started by a process without a console (a service, a detached process), the child must not
+// be given a console, which on Windows comes with a window of its own.
+TEST(RunCaptured, WithoutAConsoleTheChildGetsNone) {
+    FreeConsole();
+    const auto run = runCaptured(fixtureTool(), L"fixture_tool console");
+    AttachConsole(ATTACH_PARENT_PROCESS);
+    ASSERT_TRUE(run.exitStatus.has_value()) << run.exitStatus.error().message;
+    EXPECT_EQ(run.output, "0");
+}
+
+// Counts this process's open handles by asking about every handle value in a range wide
+// enough for a test program (GetProcessHandleCount is no help under Wine, which reports 0).
+int openHandleCount() {
+    int count = 0;
+    for (std::uintptr_t value = 4; value < 65536; value += 4) {
+        DWORD flags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != 0) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST(RunCaptured, LeavesNoHandleOpen) {
+    const int before = openHandleCount();
+    for (int i = 0; i < 3; ++i) {
+        runCaptured(fixtureTool(), L"fixture_tool spew 10 10 0");
+        runCaptured(L"C:\\no such directory\\reg.exe", L"reg query");
+    }
+    EXPECT_EQ(openHandleCount(), before);
+}
+
+TEST(WindowsToolSearchSystem, TellsAnEmptyVariableFromAnUndefinedOne) {
+    const auto system = windowsToolSearchSystem();
+    const std::wstring longValue(1000, L'x');
+    ASSERT_NE(SetEnvironmentVariableW(L"CHIPSHEET_TEST_EMPTY", L""), 0);
+    ASSERT_NE(SetEnvironmentVariableW(L"CHIPSHEET_TEST_LONG", longValue.c_str()), 0);
+    SetEnvironmentVariableW(L"CHIPSHEET_TEST_UNDEFINED", nullptr);
+
+    EXPECT_EQ(system.environment(L"CHIPSHEET_TEST_EMPTY"), std::optional<std::wstring>(L""));
+    EXPECT_EQ(system.environment(L"CHIPSHEET_TEST_UNDEFINED"), std::nullopt);
+    EXPECT_EQ(system.environment(L"chipsheet_test_long"), std::optional(longValue));
+
+    SetEnvironmentVariableW(L"CHIPSHEET_TEST_EMPTY", nullptr);
+    SetEnvironmentVariableW(L"CHIPSHEET_TEST_LONG", nullptr);
+}
+
+TEST(WindowsToolSearchSystem, ComparesFilesByIdentity) {
+    const auto system = windowsToolSearchSystem();
+    wchar_t directory[MAX_PATH];
+    ASSERT_NE(GetSystemDirectoryW(directory, MAX_PATH), 0U);
+    const std::wstring system32 = directory;
+    const std::wstring reg = system32 + L"\\reg.exe";
+
+    EXPECT_TRUE(system.isFile(reg));
+    EXPECT_FALSE(system.isFile(system32));
+    EXPECT_FALSE(system.isFile(system32 + L"\\no such file.exe"));
+
+    EXPECT_TRUE(system.sameFile(reg, system32 + L"\\.\\REG.EXE"));
+    EXPECT_FALSE(system.sameFile(reg, system32 + L"\\cmd.exe"));
+    EXPECT_FALSE(system.sameFile(reg, system32 + L"\\no such file.exe"));
+
+    // A path relative to the current directory names the same file as its full path.
+    wchar_t current[MAX_PATH];
+    ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, current), 0U);
+    ASSERT_NE(SetCurrentDirectoryW(system32.c_str()), 0);
+    EXPECT_TRUE(system.sameFile(L"reg.exe", reg));
+    EXPECT_FALSE(system.sameFile(L"cmd.exe", reg));
+    SetCurrentDirectoryW(current);
+}
+
+} // namespace
+} // namespace chipsheet
