@@ -45,9 +45,12 @@ RegistryValues readProcessorValues(const std::function<RegRun(const std::string&
 }
 
 void storeProcessorValues(const RegistryValues& values, cpuInfo& info) {
+    // Both branches name an existing string: with a temporary in one of them, the other would
+    // be copied into a temporary too, and a value of many megabytes held once more.
+    const std::string missing;
     for (const ProcessorValue& value : processorValues) {
         const auto it = values.find(value.name);
-        value.store(it == values.end() ? std::string() : it->second, info);
+        value.store(it == values.end() ? missing : it->second, info);
     }
 }
 
