@@ -126,11 +126,8 @@ MachineDump recordMachine(const std::string& toolVersion) {
     if (auto result = replayDump(dump)) {
         dump.notes.push_back("the report and exit lines are what this version computes from "
                              "the lines above; check them before taking the file as a test");
-        std::string_view output = result->output;
-        while (!output.empty()) {
-            const auto end = output.find('\n');
-            dump.report.emplace_back(output.substr(0, end));
-            output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
+        for (const std::string_view line : reportLines(result->output)) {
+            dump.report.emplace_back(line);
         }
         dump.exitStatus = static_cast<std::uint32_t>(result->exitStatus);
     } else {

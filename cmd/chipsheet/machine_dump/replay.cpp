@@ -60,16 +60,6 @@ RegRun recordedRegRunOf(const MachineDump& dump, const std::string& name) {
                   .errorOutput = it->second.errorOutput};
 }
 
-std::vector<std::string_view> linesOf(std::string_view text) {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        lines.push_back(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    }
-    return lines;
-}
-
 std::string quoted(std::string_view line) {
     std::string text(1, '"');
     text += escapeDumpBytes(line);
@@ -78,6 +68,16 @@ std::string quoted(std::string_view line) {
 }
 
 } // namespace
+
+std::vector<std::string_view> reportLines(std::string_view output) {
+    std::vector<std::string_view> lines;
+    while (!output.empty()) {
+        const auto end = output.find('\n');
+        lines.push_back(output.substr(0, end));
+        output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
+    }
+    return lines;
+}
 
 Result<ReplayResult> replayDump(const MachineDump& dump) {
     std::optional<Error> fault;
@@ -123,7 +123,7 @@ Result<ReplayResult> replayDump(const MachineDump& dump) {
 }
 
 std::optional<std::string> firstDifference(const MachineDump& dump, const ReplayResult& got) {
-    const std::vector<std::string_view> lines = linesOf(got.output);
+    const std::vector<std::string_view> lines = reportLines(got.output);
     const std::size_t count = std::max(lines.size(), dump.report.size());
     for (std::size_t i = 0; i < count; ++i) {
         const std::string expected =

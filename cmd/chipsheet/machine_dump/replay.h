@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace chipsheet {
 
@@ -13,6 +15,9 @@ struct ReplayResult {
     std::string output;
     int exitStatus = 0;
 };
+
+// The lines of a report, without their line feeds, as a dump's "report" lines hold them.
+std::vector<std::string_view> reportLines(std::string_view output);
 
 // Runs the program's own collection and report with the dump's answers in place of the live
 // calls. Fails with "dump: ..." when the program asks for a topology call the dump lacks.
