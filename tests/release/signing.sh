@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Signing as the release does it (scripts/sign), with a throw-away certificate authority and
-# code-signing certificate made here: the signed programs verify against that authority with a
-# SHA-256 digest, still run and still show their version resource and manifest; one flipped
-# byte fails the verification. Signs the programs of this build rather than a release of its
-# own, to stay fast.
+# Signing as the release does it (scripts/sign), with a throw-away certificate authority, a
+# code-signing certificate and an RFC 3161 time-stamp authority made here: the signed programs
+# verify against that authority with a SHA-256 digest and a time stamp, still run and still show
+# their version resource and manifest; one flipped byte fails the verification. Signs the
+# programs of this build rather than a release of its own, to stay fast.
 source "$(dirname "$0")/../e2e/lib/common.sh"
 : "${CHIPSHEET_DUMP_EXE:?}" "${CHIPSHEET_BUILD_DIR:?}"
 sign=$(cd "$(dirname "$0")/../.." && pwd)/scripts/sign
 
-for tool in openssl osslsigncode; do
+for tool in openssl osslsigncode python3; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps installs it)"
 done
 
@@ -27,6 +27,44 @@ openssl x509 -req -in "$pki/publisher.csr" -CA "$pki/authority.pem" -CAkey "$pki
     2>"$pki/log" || fail "$(cat "$pki/log")"
 export CHIPSHEET_SIGN_CERT=$pki/publisher.pem CHIPSHEET_SIGN_KEY=$pki/publisher.key
 
+# The time-stamp authority, answering over HTTP on this machine.
+openssl req -newkey rsa:2048 -nodes -subj "/CN=chipsheet test time stamps" \
+    -keyout "$pki/tsa.key" -out "$pki/tsa.csr" 2>"$pki/log" || fail "$(cat "$pki/log")"
+printf '%s\n' "basicConstraints=CA:FALSE" "keyUsage=critical,digitalSignature" \
+    "extendedKeyUsage=critical,timeStamping" >"$pki/tsa.ext"
+openssl x509 -req -in "$pki/tsa.csr" -CA "$pki/authority.pem" -CAkey "$pki/authority.key" \
+    -set_serial 3 -days 2 -extfile "$pki/tsa.ext" -out "$pki/tsa.pem" 2>"$pki/log" ||
+    fail "$(cat "$pki/log")"
+echo 01 >"$pki/tsa.serial"
+cat >"$pki/tsa.cnf" <<CONFIG
+[ tsa ]
+default_tsa = test_tsa
+[ test_tsa ]
+serial = $pki/tsa.serial
+signer_cert = $pki/tsa.pem
+signer_key = $pki/tsa.key
+certs = $pki/authority.pem
+signer_digest = sha256
+default_policy = 1.2.3.4.1
+digests = sha256, sha384, sha512
+ess_cert_id_alg = sha256
+CONFIG
+python3 "$(dirname "$0")/timestamp_authority.py" "$pki/tsa.cnf" "$pki/tsa.port" \
+    2>"$pki/tsa.log" &
+tsa=$!
+trap 'kill "$tsa" 2>/dev/null; rm -rf "$work_dir"' EXIT
+for _ in $(seq 100); do
+    [ -f "$pki/tsa.port" ] || sleep 0.1
+done
+[ -f "$pki/tsa.port" ] || fail "the time-stamp authority did not start: $(cat "$pki/tsa.log")"
+export CHIPSHEET_TIMESTAMP_URL=http://127.0.0.1:$(cat "$pki/tsa.port")/
+
+# verify PROGRAM: osslsigncode's verification against the test's authorities, into verify.txt.
+verify() {
+    osslsigncode verify -CAfile "$pki/authority.pem" -TSA-CAfile "$pki/authority.pem" \
+        -in "$1" >"$work_dir/verify.txt" 2>&1
+}
+
 # The signed copies lie where the version resource tests look for the shipped programs: one
 # folder above the test program.
 signed=$work_dir/signed
@@ -38,13 +76,21 @@ cp "$CHIPSHEET_BUILD_DIR/tests/unit_tests.exe" "$signed/tests/"
 for program in chipsheet.exe chipsheet-dump.exe; do
     cmp -s "$signed/$program" "$(dirname "$CHIPSHEET_EXE")/$program" &&
         fail "$program: signing left it unchanged"
-    osslsigncode verify -CAfile "$pki/authority.pem" -in "$signed/$program" \
-        >"$work_dir/verify.txt" 2>&1 || fail "$program does not verify: $(cat "$work_dir/verify.txt")"
+    verify "$signed/$program" || fail "$program does not verify: $(cat "$work_dir/verify.txt")"
     grep -q '^Message digest algorithm  : SHA256' "$work_dir/verify.txt" ||
         fail "$program: not a SHA-256 digest: $(grep -i 'digest algorithm' "$work_dir/verify.txt")"
     grep -q 'Subject: /CN=chipsheet test publisher' "$work_dir/verify.txt" ||
         fail "$program: not signed by the publisher's certificate"
+    grep -q '^Timestamp Server Signature verification: ok' "$work_dir/verify.txt" ||
+        fail "$program: no verified time stamp: $(cat "$work_dir/verify.txt")"
 done
+# Without a time-stamp address the signature holds no time stamp.
+cp "$CHIPSHEET_EXE" "$work_dir/no-time-stamp.exe"
+CHIPSHEET_TIMESTAMP_URL= "$sign" "$work_dir/no-time-stamp.exe" || fail "scripts/sign failed"
+verify "$work_dir/no-time-stamp.exe" || fail "unstamped program does not verify"
+if grep -q '^Timestamp Server Signature verification' "$work_dir/verify.txt"; then
+    fail "a time stamp without a time-stamp address"
+fi
 
 # One changed byte in the middle of the signed program, in its code.
 flipped=$work_dir/flipped.exe
@@ -54,7 +100,7 @@ byte=$(od -An -tu1 -j "$offset" -N 1 "$flipped" | tr -d ' ')
 printf "$(printf '\\%03o' $((byte ^ 0xff)))" | dd of="$flipped" bs=1 seek="$offset" conv=notrunc \
     status=none
 [ "$(cmp -l "$signed/chipsheet.exe" "$flipped" | wc -l)" = 1 ] || fail "the byte was not flipped"
-if osslsigncode verify -CAfile "$pki/authority.pem" -in "$flipped" >"$work_dir/verify.txt" 2>&1; then
+if verify "$flipped"; then
     fail "a program with a flipped byte still verifies"
 fi
 grep -q 'MISMATCH' "$work_dir/verify.txt" ||
@@ -108,4 +154,4 @@ no key|$pki/publisher.pem||CHIPSHEET_SIGN_KEY is not set
 missing key|$pki/publisher.pem|$pki/none.key|no readable file
 key in the repository|$pki/publisher.pem|$repository_file|inside the repository
 CASES
-echo "ok: signed, verified, flipped byte refused, programs and resources unchanged"
+echo "ok: signed and time-stamped, verified, flipped byte refused, programs and resources unchanged"
