@@ -18,6 +18,12 @@ fail() {
 "$check" "$notices" "$@" >"$work_dir/covered.txt" 2>&1 ||
     fail "the committed notices do not cover these programs: $(cat "$work_dir/covered.txt")"
 cat "$work_dir/covered.txt"
+# The same notices with carriage returns before each line feed, as an editor on Windows saves
+# them, cover the same archives.
+sed 's/$/\r/' "$notices" >"$work_dir/crlf.txt"
+"$check" "$work_dir/crlf.txt" "$@" >"$work_dir/crlf.out" 2>&1 ||
+    fail "the notices with CRLF line ends do not cover these programs: $(cat "$work_dir/crlf.out")"
+
 taken=$(sed -n 's/^[^:]*: code from \([^ ,]*\).*/\1/p' "$work_dir/covered.txt" | sort -u)
 # The runtime (crt2.o, libmingwex.a), winpthreads and GCC's libraries at the least.
 for archive in crt2.o libmingwex.a libpthread.a libstdc++.a libgcc.a; do
