@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The link check on a small repository of its own: links that resolve pass, and each kind of
+# broken link fails with a line that names the document, the line and the link.
+#   check_links_test.sh CHECK_LINKS_PY
+set -euo pipefail
+check=$1
+work_dir=$(mktemp -d)
+trap 'rm -rf "$work_dir"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+repo=$work_dir/repo
+mkdir -p "$repo/docs" "$repo/tests/machines"
+echo 'project(chipsheet VERSION 1.2.3 LANGUAGES CXX)' >"$repo/CMakeLists.txt"
+touch "$repo/LICENSE" "$repo/tests/machines/a.dump" "$work_dir/outside.md"
+cat >"$repo/docs/guide.md" <<'EOF'
+# Guide
+## The `reg` tool & its search
+## Step
+## Step
+<a id="custom-place"></a>
+EOF
+# Links of every form that resolves, and text that only looks like a link.
+cat >"$repo/README.md" <<'EOF'
+# Title
+## Exit status
+See [the guide](docs/guide.md), [its tool](docs/guide.md#the-reg-tool--its-search),
+[the second step](docs/guide.md#step-1), [a place](docs/guide.md#custom-place),
+[the licence](LICENSE "title"), [the corpus](tests/machines/), [here](#exit-status),
+[the guide again][guide], ![a picture](LICENSE) and [the web](https://example.org/x#y).
+Code is no link: `[x](missing.md)`, and the zip is chipsheet-VERSION-windows-x86_64.zip or
+chipsheet-1.2.3-windows-x86_64.zip.
+
+```
+[y](missing-too.md)
+```
+
+[guide]: docs/guide.md
+EOF
+touch "$repo/CONTRIBUTING.md"
+
+status=0
+output=$(python3 "$check" "$repo" 2>&1) || status=$?
+[ "$status" = 0 ] || fail "links that resolve: status $status, output: $output"
+
+# Each case: the line added to README.md (line 1), and the report expected for it.
+while IFS='|' read -r line expected; do
+    { echo "$line"; cat "$repo/README.md"; } >"$work_dir/README.md"
+    cp "$repo/README.md" "$work_dir/README.saved"
+    cp "$work_dir/README.md" "$repo/README.md"
+    status=0
+    output=$(python3 "$check" "$repo" 2>&1) || status=$?
+    cp "$work_dir/README.saved" "$repo/README.md"
+    [ "$status" = 1 ] || fail "'$line': status $status, expected 1"
+    [ "$output" = "$expected" ] || fail "'$line': printed '$output', expected '$expected'"
+done <<'EOF'
+[a](docs/missing.md)|README.md:1: docs/missing.md: no such file or folder: docs/missing.md
+[a](docs/guide.md#no-such-heading)|README.md:1: docs/guide.md#no-such-heading: no heading or id 'no-such-heading' in docs/guide.md
+[a](#no-such-heading)|README.md:1: #no-such-heading: no heading or id 'no-such-heading' in README.md
+[a](docs/guide.md#step-2)|README.md:1: docs/guide.md#step-2: no heading or id 'step-2' in docs/guide.md
+[a](LICENSE#top)|README.md:1: LICENSE#top: an anchor into LICENSE, which is no markdown file
+[a](../outside.md)|README.md:1: ../outside.md: leads out of the repository
+[a](/etc/passwd)|README.md:1: /etc/passwd: an absolute path, which resolves nowhere but on this machine
+[a]()|README.md:1: : an empty link
+[b]: docs/gone.md|README.md:1: docs/gone.md: no such file or folder: docs/gone.md
+    chipsheet-1.2.2-windows-x86_64.zip|README.md:1: 1.2.2: the project's version is 1.2.3 (CMakeLists.txt); write VERSION instead
+EOF
+
+# A missing document and one in docs/ are checked too, and named.
+echo '[a](nowhere.md)' >"$repo/docs/other.md"
+rm "$repo/CONTRIBUTING.md"
+status=0
+output=$(python3 "$check" "$repo" 2>&1) || status=$?
+expected='CONTRIBUTING.md: no such document
+docs/other.md:1: nowhere.md: no such file or folder: docs/nowhere.md'
+[ "$status" = 1 ] && [ "$output" = "$expected" ] ||
+    fail "documents: status $status, printed '$output', expected '$expected'"
