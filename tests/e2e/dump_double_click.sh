@@ -7,37 +7,10 @@
 source "$(dirname "$0")/lib/common.sh"
 source "$(dirname "$0")/lib/dump.sh"
 
-command -v script >/dev/null || skip "script(1) is not installed"
-
-terminal=$work_dir/terminal.txt
-
-# What the terminal received, without carriage returns and cursor sequences.
-terminal_text() {
-    sed -e $'s/\x1b\\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' "$terminal"
-}
-
 clicked=$work_dir/clicked
 mkdir "$clicked"
-keys=$work_dir/keys
-mkfifo "$keys"
 before=$(date +%Y-%m-%d-%H%M%S)
-(cd "$clicked" && LC_ALL=C.UTF-8 timeout 120 script -qec \
-    "'$CHIPSHEET_WINE_RUN' '$CHIPSHEET_WINEPREFIX' '$CHIPSHEET_DUMP_EXE'" /dev/null \
-    <"$keys" >"$terminal" 2>&1) &
-running=$!
-exec 3>"$keys"
-for _ in $(seq 120); do
-    terminal_text | grep -q '^Press Enter' && break
-    kill -0 "$running" 2>/dev/null || break
-    sleep 0.5
-done
-# Still there a second after asking: it waits rather than closing the window.
-sleep 1
-kill -0 "$running" 2>/dev/null || fail "ended before Enter: $(terminal_text)"
-printf '\r' >&3
-exec 3>&-
-status=0
-wait "$running" || status=$?
+double_click "$clicked"
 after=$(date +%Y-%m-%d-%H%M%S)
 expect_equal "$status" 0 "exit status when double-clicked: $(terminal_text)"
 

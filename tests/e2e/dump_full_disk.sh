@@ -48,3 +48,15 @@ dump_on_disk 1m "$older"
 expect_equal "$status" 0 "exit status with room: $(cat "$dump_err")"
 expect_equal "$(names_in "$after")" "machine.dump" "files on the disk with room"
 expect_equal "$(head -n 1 "$after/machine.dump")" "chipsheet-dump 1" "first line with room"
+
+# Double-clicked in a folder on a full disk, the window says why nothing was saved before it
+# waits for Enter, and the status is 1.
+after=$(mktemp -d -p "$work_dir")
+double_click "$disk" unshare -m bash "$(dirname "$0")/lib/on_small_disk.sh" 4k "$disk" "$empty" \
+    "$after"
+expect_equal "$status" 1 "exit status when double-clicked on a full disk: $(terminal_text)"
+expect_equal "$(names_in "$after")" "" "files on the disk after the double-click"
+shown=$(terminal_text | grep -v '^$')
+folder=$(windows_path "$disk")
+[[ $shown == "chipsheet-dump: cannot write $folder\\chipsheet-"*".dump: Disk full.
+Press Enter to close this window." ]] || fail "the window showed '$shown'"
