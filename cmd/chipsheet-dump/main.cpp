@@ -1,7 +1,7 @@
 #include "description/processor_registry.h"
 #include "description/topology_calls.h"
+#include "dump_command/double_click.h"
 #include "dump_command/dump_arguments.h"
-#include "dump_command/dump_file_name.h"
 #include "machine_dump/machine_dump.h"
 #include "machine_dump/replay.h"
 #include "platform/console_output_win.h"

@@ -8,9 +8,9 @@ source "$(dirname "$0")/lib/dump.sh"
 usage_line='usage: chipsheet-dump FILE
 '
 usage="${usage_line}
-Records into FILE what chipsheet's report is computed from on this machine: attach
-the file to your report when chipsheet's output looks wrong. chipsheet-replay FILE
-prints the same report from it on any machine.
+Records into FILE what chipsheet's report is computed from on this machine, as
+Windows and the processor gave it, and the report computed from that: attach the
+file to your report when chipsheet's output looks wrong.
 
 FILE must be a file on a disk: device names (NUL, CON, COM1, ...) and folders are
 refused. An existing FILE is replaced, as a shell redirection would replace it. The

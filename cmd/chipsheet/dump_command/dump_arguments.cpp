@@ -40,9 +40,9 @@ DumpRequest classifyDumpArguments(std::span<const wchar_t* const> arguments, boo
 
 const std::string_view dumpUsageDetails =
     "\n"
-    "Records into FILE what chipsheet's report is computed from on this machine: attach\n"
-    "the file to your report when chipsheet's output looks wrong. chipsheet-replay FILE\n"
-    "prints the same report from it on any machine.\n"
+    "Records into FILE what chipsheet's report is computed from on this machine, as\n"
+    "Windows and the processor gave it, and the report computed from that: attach the\n"
+    "file to your report when chipsheet's output looks wrong.\n"
     "\n"
     "FILE must be a file on a disk: device names (NUL, CON, COM1, ...) and folders are\n"
     "refused. An existing FILE is replaced, as a shell redirection would replace it. The\n"

@@ -4,8 +4,8 @@
 #include <string_view>
 
 // dump_command/ holds the portable decisions of chipsheet-dump: what its command line asks
-// for (here), the name of the file it saves when double-clicked (dump_file_name.h) and which
-// paths it may write to (dump_target.h). It uses only the standard library.
+// for (here), what it saves and says when double-clicked (double_click.h) and which paths are
+// files on a disk (dump_target.h). It uses only text/.
 
 namespace chipsheet {
 

@@ -13,8 +13,9 @@ enum class TargetKind {
 };
 
 // What a full path, as GetFullPathNameW gives it, names. The system itself turns a device
-// name anywhere in a path ("NUL", "C:\x\com1.txt", "aux ") into "\\.\NAME", so no table of
-// device names is kept here: what the system would open is what is judged.
+// name in a path ("NUL", "aux ", and on Windows before 11 "C:\x\com1.txt" too) into
+// "\\.\NAME", so no table of device names is kept here: what this system would open is what
+// is judged.
 TargetKind classifyFullPath(std::wstring_view fullPath);
 
 // The folder part of a full path, with its final separator; empty for a bare name.

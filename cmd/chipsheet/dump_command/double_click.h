@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+// What chipsheet-dump saves and says when it is double-clicked.
+
 namespace chipsheet {
 
 // A moment on the local clock, as the system's calendar gives it.

@@ -1,4 +1,4 @@
-#include "dump_command/dump_file_name.h"
+#include "dump_command/double_click.h"
 
 #include <string>
 
