@@ -201,10 +201,14 @@ Result<std::wstring> saveDump(const std::wstring& path) {
     return target;
 }
 
+void sayWhyNotSaved(const Error& error) {
+    writeLines(standardErrorSink(), "chipsheet-dump: " + error.message + "\n");
+}
+
 int saveNamedFile(const std::wstring& path) {
     auto saved = saveDump(path);
     if (!saved) {
-        writeLines(standardErrorSink(), "chipsheet-dump: " + saved.error().message + "\n");
+        sayWhyNotSaved(saved.error());
         return 1;
     }
     return 0;
@@ -220,7 +224,7 @@ int saveBesideUser() {
     if (saved) {
         writeLines(standardOutputSink(), savedDumpInstructions(toNarrow(*saved)));
     } else {
-        writeLines(standardErrorSink(), "chipsheet-dump: " + saved.error().message + "\n");
+        sayWhyNotSaved(saved.error());
     }
     writeLines(standardOutputSink(), pressEnterToClose);
     waitForEnter();
