@@ -8,21 +8,22 @@ source "$(dirname "$0")/lib/dump.sh"
 usage_line='usage: chipsheet-dump FILE
 '
 usage="${usage_line}
-Records into FILE what chipsheet's report is computed from on this machine, as
-Windows and the processor gave it, and the report computed from that: attach the
-file to your report when chipsheet's output looks wrong.
+Records into FILE what chipsheet's report is computed from on this machine,
+as Windows and the processor gave it, and the report computed from that:
+attach the file to your report when chipsheet's output looks wrong.
 
-FILE must be a file on a disk: device names (NUL, CON, COM1, ...) and folders are
-refused. An existing FILE is replaced, as a shell redirection would replace it. The
-dump is written whole to a new file in FILE's folder and only then takes FILE's place,
-so a failure (a full disk, a folder you may not write to) leaves FILE as it was and
-says why.
+FILE must be a file on a disk: device names (NUL, CON, COM1, ...) and folders
+are refused. An existing FILE is replaced, as a shell redirection would
+replace it. The dump is written whole to a new file in FILE's folder and only
+then takes FILE's place, so a failure (a full disk, a folder you may not
+write to) leaves FILE as it was and says why.
 
 Started without FILE by a double-click, it saves
-chipsheet-<computer name>-<date and time>.dump in its current folder and waits for
-Enter before its window closes.
+chipsheet-<computer name>-<date and time>.dump in its current folder and
+waits for Enter before its window closes.
 
-Exit status: 0 when the dump was saved, 1 when it was not, 2 for a usage error.
+Exit status: 0 when the dump was saved, 1 when it was not, 2 for a usage
+error.
 
   -h, --help, /?  print this text
 "

@@ -25,8 +25,8 @@ expect_equal "$(terminal_text | sed -n '/^Saved/,/^Press Enter/p')" "Saved what 
 
     $(windows_path "$clicked/$saved")
 
-Attach this file to your report when chipsheet's output looks wrong. It is text:
-open it with Notepad to see all that it holds.
+Attach this file to your report when chipsheet's output looks wrong.
+It is text: open it with Notepad to see all that it holds.
 
 Press Enter to close this window." "what the window showed"
 

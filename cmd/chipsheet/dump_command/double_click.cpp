@@ -45,8 +45,8 @@ std::string savedDumpInstructions(std::string_view fullPath) {
            std::string(fullPath) +
            "\n"
            "\n"
-           "Attach this file to your report when chipsheet's output looks wrong. It is text:\n"
-           "open it with Notepad to see all that it holds.\n";
+           "Attach this file to your report when chipsheet's output looks wrong.\n"
+           "It is text: open it with Notepad to see all that it holds.\n";
 }
 
 } // namespace chipsheet

@@ -16,6 +16,9 @@ Error lastSystemError() {
     return Error(systemMessage(GetLastError()));
 }
 
+constexpr std::string_view deviceRefusal = "it is a device, not a file on a disk";
+constexpr std::string_view folderRefusal = "it is a folder, not a file";
+
 // Enough tries that only a folder full of leftovers runs out.
 constexpr std::uint32_t temporaryAttempts = 100;
 
@@ -51,6 +54,7 @@ Result<void> writeAndFlush(HANDLE file, std::string_view bytes) {
         if (WriteFile(file, bytes.data(), size, &written, nullptr) == 0) {
             return std::unexpected(lastSystemError());
         }
+        // A file system that takes nothing and reports no error has no room left.
         if (written == 0) {
             return std::unexpected(Error(systemMessage(ERROR_DISK_FULL)));
         }
@@ -77,15 +81,15 @@ Result<std::wstring> diskFileTarget(const std::wstring& path) {
     std::wstring fullPath(buffer.data(), length);
     switch (classifyFullPath(fullPath)) {
     case TargetKind::device:
-        return std::unexpected(Error("it is a device, not a file on a disk"));
+        return std::unexpected(Error(std::string(deviceRefusal)));
     case TargetKind::folder:
-        return std::unexpected(Error("it is a folder, not a file"));
+        return std::unexpected(Error(std::string(folderRefusal)));
     case TargetKind::diskFile:
         break;
     }
     const DWORD attributes = GetFileAttributesW(fullPath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return std::unexpected(Error("it is a folder, not a file"));
+        return std::unexpected(Error(std::string(folderRefusal)));
     }
     return fullPath;
 }
