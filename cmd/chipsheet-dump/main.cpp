@@ -1,10 +1,14 @@
 #include "description/processor_registry.h"
 #include "description/topology_calls.h"
+#include "dump_command/double_click.h"
+#include "dump_command/dump_arguments.h"
 #include "machine_dump/machine_dump.h"
 #include "machine_dump/replay.h"
+#include "platform/console_output_win.h"
 #include "platform/logical_cpus_win.h"
 #include "platform/registry_win.h"
 #include "platform/topology_win.h"
+#include "platform/whole_file_win.h"
 #include "probe/cpuid_amd64.h"
 #include "windows/windows_system_win.h"
 
@@ -12,7 +16,7 @@
 
 #include <array>
 #include <cstdio>
-#include <cwchar>
+#include <span>
 #include <string>
 
 namespace chipsheet {
@@ -138,22 +142,134 @@ MachineDump recordMachine(const std::string& toolVersion) {
 
 } // namespace chipsheet
 
-// Writes the dump of this machine to FILE, in binary, so that no shell re-encodes it.
-int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) {
-        std::fputs("usage: chipsheet-dump FILE\n", stderr);
-        return 2;
+namespace chipsheet {
+
+namespace {
+
+// Line by line, since a console sink keeps only the line feed that ends a piece.
+void writeLines(const OutputSink& sink, std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+        sink(text.substr(0, length));
+        text.remove_prefix(length);
     }
-    const std::string text = chipsheet::writeDump(chipsheet::recordMachine(CHIPSHEET_VERSION));
-    std::FILE* file = _wfopen(argv[1], L"wb");
-    if (file == nullptr) {
-        std::fwprintf(stderr, L"chipsheet-dump: cannot open %ls\n", argv[1]);
-        return 1;
+}
+
+// Explorer starts a console program on a console of its own; from a console window the
+// program shares it with the shell. Without a console at all the count is 0.
+bool aloneOnConsole() {
+    std::array<DWORD, 2> processes{};
+    return GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) == 1;
+}
+
+std::wstring computerName() {
+    std::array<wchar_t, MAX_COMPUTERNAME_LENGTH + 1> name{};
+    DWORD length = static_cast<DWORD>(name.size());
+    if (GetComputerNameW(name.data(), &length) == 0) {
+        return {};
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written) {
-        std::fwprintf(stderr, L"chipsheet-dump: cannot write %ls\n", argv[1]);
+    return std::wstring(name.data(), length);
+}
+
+LocalDateTime localNow() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
+// Until a line is typed, or input ends.
+void waitForEnter() {
+    for (int c = std::fgetc(stdin); c != EOF && c != '\n'; c = std::fgetc(stdin)) {
+    }
+}
+
+// Records this machine and saves the dump to the file that path names; the full path saved,
+// or why nothing was, naming the path as the user gave it.
+Result<std::wstring> saveDump(const std::wstring& path) {
+    const auto refused = [&path](const Error& reason) {
+        return std::unexpected(Error("cannot write " + toNarrow(path) + ": " + reason.message));
+    };
+    auto target = diskFileTarget(path);
+    if (!target) {
+        return refused(target.error());
+    }
+    const std::string text = writeDump(recordMachine(CHIPSHEET_VERSION));
+    if (auto written = writeWholeFile(*target, text); !written) {
+        return refused(written.error());
+    }
+    return target;
+}
+
+void sayWhyNotSaved(const Error& error) {
+    writeLines(standardErrorSink(), "chipsheet-dump: " + error.message + "\n");
+}
+
+int saveNamedFile(const std::wstring& path) {
+    auto saved = saveDump(path);
+    if (!saved) {
+        sayWhyNotSaved(saved.error());
         return 1;
     }
     return 0;
+}
+
+// Started from Explorer: the window closes when the program ends, so everything the user needs
+// is said before it waits for Enter, failure included.
+int saveBesideUser() {
+    const std::wstring name = defaultDumpFileName(computerName(), localNow());
+    // The full path, so that the user is told where to look whatever happens.
+    const auto fullPath = diskFileTarget(name);
+    auto saved = saveDump(fullPath ? *fullPath : name);
+    if (saved) {
+        writeLines(standardOutputSink(), savedDumpInstructions(toNarrow(*saved)));
+    } else {
+        sayWhyNotSaved(saved.error());
+    }
+    writeLines(standardOutputSink(), pressEnterToClose);
+    waitForEnter();
+    return saved ? 0 : 1;
+}
+
+int usageError(const DumpRequest& request) {
+    std::string problem;
+    switch (request.problem) {
+    case UsageProblem::unknownOption:
+        problem = "chipsheet-dump: unknown option " + toNarrow(request.argument) + "\n";
+        break;
+    case UsageProblem::tooManyArguments:
+        problem = "chipsheet-dump: one FILE only\n";
+        break;
+    case UsageProblem::missingFile:
+    case UsageProblem::none:
+        break;
+    }
+    writeLines(standardErrorSink(), problem + std::string(dumpUsageLine));
+    return 2;
+}
+
+} // namespace
+
+} // namespace chipsheet
+
+// Writes the dump of this machine to FILE, in binary, so that no shell re-encodes it. The
+// arguments arrive in UTF-16, so any file name the system allows can be given.
+int wmain(int argc, wchar_t** argv) {
+    using namespace chipsheet;
+    const std::span<const wchar_t* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+    const DumpRequest request =
+        classifyDumpArguments(arguments, arguments.empty() && aloneOnConsole());
+    switch (request.action) {
+    case DumpAction::showUsage:
+        writeLines(standardOutputSink(),
+                   std::string(dumpUsageLine) + std::string(dumpUsageDetails));
+        return 0;
+    case DumpAction::usageError:
+        return usageError(request);
+    case DumpAction::writeNamedFile:
+        return saveNamedFile(std::wstring(request.argument));
+    case DumpAction::writeBesideUser:
+        return saveBesideUser();
+    }
+    return 2;
 }

@@ -32,10 +32,8 @@ void writeToHandle(HANDLE handle, bool console, std::string_view text) {
     WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-} // namespace
-
-OutputSink standardOutputSink() {
-    HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+OutputSink sinkOf(DWORD standardHandle) {
+    HANDLE handle = GetStdHandle(standardHandle);
     DWORD mode = 0;
     const bool console =
         handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
@@ -44,6 +42,16 @@ OutputSink standardOutputSink() {
             writeToHandle(handle, console, text);
         }
     };
+}
+
+} // namespace
+
+OutputSink standardOutputSink() {
+    return sinkOf(STD_OUTPUT_HANDLE);
+}
+
+OutputSink standardErrorSink() {
+    return sinkOf(STD_ERROR_HANDLE);
 }
 
 } // namespace chipsheet

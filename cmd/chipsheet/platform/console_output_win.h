@@ -9,4 +9,7 @@ namespace chipsheet {
 // unchanged otherwise.
 OutputSink standardOutputSink();
 
+// Standard error, written the same way.
+OutputSink standardErrorSink();
+
 } // namespace chipsheet

@@ -1,20 +1,10 @@
 #include "tools/tool_search.h"
 
+#include "text/path_characters.h"
+
 namespace chipsheet {
 
 namespace {
-
-bool isSeparator(wchar_t c) {
-    return c == L'\\' || c == L'/';
-}
-
-bool isDriveLetter(wchar_t c) {
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
-}
-
-wchar_t lowerASCII(wchar_t c) {
-    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
 
 // The directory and the file name as one path; a bare drive ("C:") stays relative to that
 // drive's current directory, as it would for the system.
@@ -22,7 +12,7 @@ std::wstring joinPath(std::wstring_view directory, std::wstring_view file) {
     std::wstring path(directory);
     const bool bareDrive =
         directory.size() == 2 && isDriveLetter(directory[0]) && directory[1] == L':';
-    if (!path.empty() && !isSeparator(path.back()) && !bareDrive) {
+    if (!path.empty() && !isPathSeparator(path.back()) && !bareDrive) {
         path += L'\\';
     }
     path += file;
@@ -93,10 +83,10 @@ std::vector<std::wstring> splitSearchPath(std::wstring_view path) {
 }
 
 bool isFullPath(std::wstring_view path) {
-    if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
+    if (path.size() >= 2 && isPathSeparator(path[0]) && isPathSeparator(path[1])) {
         return true;
     }
-    return path.size() >= 3 && isDriveLetter(path[0]) && path[1] == L':' && isSeparator(path[2]);
+    return startsWithDriveRoot(path);
 }
 
 Result<std::wstring> findTool(std::wstring_view name, const ToolSearchSystem& system) {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+// dump_command/ holds the portable decisions of chipsheet-dump: what its command line asks
+// for (here), what it saves and says when double-clicked (double_click.h) and which paths are
+// files on a disk (dump_target.h). It uses only text/.
+
+namespace chipsheet {
+
+enum class DumpAction {
+    writeNamedFile,  // the one argument names the file to write
+    writeBesideUser, // double-clicked: a file of its own name in the current folder
+    showUsage,       // asked for help: the usage on standard output, status 0
+    usageError,      // the usage on standard error, status 2
+};
+
+enum class UsageProblem {
+    none,
+    missingFile,      // no argument, or an empty one
+    unknownOption,    // an argument that starts with '-' or '/' and asks for no help
+    tooManyArguments, // more than one argument
+};
+
+struct DumpRequest {
+    DumpAction action;
+    UsageProblem problem = UsageProblem::none;
+    // The file to write, or the argument that was refused as an option.
+    std::wstring_view argument = {};
+};
+
+// What the arguments after the program's name ask for. Without any, a program that is the
+// only process on its console was started from Explorer rather than from a console, where a
+// usage message would vanish with the window: it saves a dump of its own name instead.
+DumpRequest classifyDumpArguments(std::span<const wchar_t* const> arguments, bool aloneOnConsole);
+
+// The first line of the usage, which a usage error prints alone.
+inline constexpr std::string_view dumpUsageLine = "usage: chipsheet-dump FILE\n";
+
+// The rest of the usage, which help prints after the first line.
+extern const std::string_view dumpUsageDetails;
+
+} // namespace chipsheet

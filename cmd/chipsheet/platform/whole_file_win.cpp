@@ -1,0 +1,118 @@
+#include "platform/whole_file_win.h"
+
+#include "dump_command/dump_target.h"
+#include "windows/windows_system_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace chipsheet {
+
+namespace {
+
+Error lastSystemError() {
+    return Error(systemMessage(GetLastError()));
+}
+
+constexpr std::string_view deviceRefusal = "it is a device, not a file on a disk";
+constexpr std::string_view folderRefusal = "it is a folder, not a file";
+
+// Enough tries that only a folder full of leftovers runs out.
+constexpr std::uint32_t temporaryAttempts = 100;
+
+struct TemporaryFile {
+    HANDLE handle;
+    std::wstring path;
+};
+
+// A new file beside the target that no one else has opened; the caller closes it.
+Result<TemporaryFile> createTemporaryBeside(const std::wstring& fullPath) {
+    const std::uint32_t base = GetCurrentProcessId() << 8;
+    for (std::uint32_t attempt = 0; attempt < temporaryAttempts; ++attempt) {
+        std::wstring path = temporaryPathBeside(fullPath, base + attempt);
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            return TemporaryFile{file, std::move(path)};
+        }
+        const DWORD code = GetLastError();
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
+            return std::unexpected(Error(systemMessage(code)));
+        }
+    }
+    return std::unexpected(Error(systemMessage(ERROR_FILE_EXISTS)));
+}
+
+// Every byte reaches the file and the disk, or the first failure is the answer.
+Result<void> writeAndFlush(HANDLE file, std::string_view bytes) {
+    constexpr std::size_t largestWrite = 1U << 20;
+    while (!bytes.empty()) {
+        const auto size = static_cast<DWORD>(std::min(bytes.size(), largestWrite));
+        DWORD written = 0;
+        if (WriteFile(file, bytes.data(), size, &written, nullptr) == 0) {
+            return std::unexpected(lastSystemError());
+        }
+        // A file system that takes nothing and reports no error has no room left.
+        if (written == 0) {
+            return std::unexpected(Error(systemMessage(ERROR_DISK_FULL)));
+        }
+        bytes.remove_prefix(written);
+    }
+    if (FlushFileBuffers(file) == 0) {
+        return std::unexpected(lastSystemError());
+    }
+    return {};
+}
+
+} // namespace
+
+Result<std::wstring> diskFileTarget(const std::wstring& path) {
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        return std::unexpected(lastSystemError());
+    }
+    std::vector<wchar_t> buffer(needed);
+    const DWORD length = GetFullPathNameW(path.c_str(), needed, buffer.data(), nullptr);
+    if (length == 0 || length >= needed) {
+        return std::unexpected(lastSystemError());
+    }
+    std::wstring fullPath(buffer.data(), length);
+    switch (classifyFullPath(fullPath)) {
+    case TargetKind::device:
+        return std::unexpected(Error(std::string(deviceRefusal)));
+    case TargetKind::folder:
+        return std::unexpected(Error(std::string(folderRefusal)));
+    case TargetKind::diskFile:
+        break;
+    }
+    const DWORD attributes = GetFileAttributesW(fullPath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::unexpected(Error(std::string(folderRefusal)));
+    }
+    return fullPath;
+}
+
+Result<void> writeWholeFile(const std::wstring& fullPath, std::string_view bytes) {
+    auto created = createTemporaryBeside(fullPath);
+    if (!created) {
+        return std::unexpected(std::move(created.error()));
+    }
+    const auto& [file, temporary] = *created;
+    Result<void> written = writeAndFlush(file, bytes);
+    // Closing is checked too: it is the file system's last chance to report a failure.
+    if (CloseHandle(file) == 0 && written) {
+        written = std::unexpected(lastSystemError());
+    }
+    if (written && MoveFileExW(temporary.c_str(), fullPath.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        written = std::unexpected(lastSystemError());
+    }
+    if (!written) {
+        DeleteFileW(temporary.c_str());
+    }
+    return written;
+}
+
+} // namespace chipsheet

@@ -1,0 +1,73 @@
+#include "dump_command/dump_arguments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace chipsheet {
+namespace {
+
+TEST(ClassifyDumpArguments, TellsFilesFromOptionsAndHelp) {
+    const struct {
+        std::vector<const wchar_t*> arguments;
+        bool aloneOnConsole;
+        DumpAction action;
+        UsageProblem problem;
+        std::wstring argument;
+    } cases[] = {
+        // Double-clicked: alone on a console it made for the program.
+        {{}, true, DumpAction::writeBesideUser, UsageProblem::none, L""},
+        // From a console window, or without any console: the usage, as before.
+        {{}, false, DumpAction::usageError, UsageProblem::missingFile, L""},
+        {{L"machine.dump"}, false, DumpAction::writeNamedFile, UsageProblem::none, L"machine.dump"},
+        // A named file is written whatever the console, never a file of the program's naming.
+        {{L"machine.dump"}, true, DumpAction::writeNamedFile, UsageProblem::none, L"machine.dump"},
+        {{L"C:\\Users\\z\\m.dump"},
+         false,
+         DumpAction::writeNamedFile,
+         UsageProblem::none,
+         L"C:\\Users\\z\\m.dump"},
+        {{L"\\\\server\\share\\m.dump"},
+         false,
+         DumpAction::writeNamedFile,
+         UsageProblem::none,
+         L"\\\\server\\share\\m.dump"},
+        {{L"m-1.dump"}, false, DumpAction::writeNamedFile, UsageProblem::none, L"m-1.dump"},
+        {{L"-h"}, false, DumpAction::showUsage, UsageProblem::none, L""},
+        {{L"--help"}, true, DumpAction::showUsage, UsageProblem::none, L""},
+        {{L"/?"}, false, DumpAction::showUsage, UsageProblem::none, L""},
+        {{L"-x"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"-x"},
+        {{L"-"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"-"},
+        {{L"-help"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"-help"},
+        {{L"--HELP"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"--HELP"},
+        {{L"/h"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"/h"},
+        {{L"/"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"/"},
+        {{L"/tmp/m.dump"},
+         false,
+         DumpAction::usageError,
+         UsageProblem::unknownOption,
+         L"/tmp/m.dump"},
+        {{L""}, true, DumpAction::usageError, UsageProblem::missingFile, L""},
+        {{L"a.dump", L"b.dump"},
+         false,
+         DumpAction::usageError,
+         UsageProblem::tooManyArguments,
+         L""},
+        {{L"--help", L"b.dump"},
+         false,
+         DumpAction::usageError,
+         UsageProblem::tooManyArguments,
+         L""},
+    };
+    for (const auto& c : cases) {
+        const std::wstring shown = c.arguments.empty() ? L"(none)" : c.arguments.front();
+        const DumpRequest request = classifyDumpArguments(c.arguments, c.aloneOnConsole);
+        EXPECT_EQ(request.action, c.action) << std::string(shown.begin(), shown.end());
+        EXPECT_EQ(request.problem, c.problem) << std::string(shown.begin(), shown.end());
+        EXPECT_EQ(request.argument, c.argument) << std::string(shown.begin(), shown.end());
+    }
+}
+
+} // namespace
+} // namespace chipsheet
