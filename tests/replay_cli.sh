@@ -24,10 +24,13 @@ replay() {
     err=$(tr -d '\r' <err.txt)
 }
 
-printf 'chipsheet-dump 1\nprocessors 4\nprocessors 5\n' >bad.dump
-printf 'chipsheet-dump 1\ntopology-call 1 0 2 122\ntopology-bytes 0000\n' >short.dump
+printf 'chipsheet-dump 1\nprocessors 4\nprocessors 5\nend\n' >bad.dump
+printf 'chipsheet-dump 1\ntopology-call 1 0 2 122\ntopology-bytes 0000\nend\n' >short.dump
+# A dump that lost its tail in a mail or a paste.
+head -n -1 good.dump >cut.dump
 for case in "bad.dump|dump line 3: a second 'processors' line" \
     "short.dump|dump: the program makes topology call 2, which the dump does not hold" \
+    "cut.dump|dump: no 'end' line after line $(($(wc -l <good.dump) - 1)), so the dump was cut short" \
     "missing.dump|dump: cannot open missing.dump"; do
     replay "$@" "${case%%|*}"
     [ "$status" = 2 ] || fail "${case%%|*}: status $status, expected 2"

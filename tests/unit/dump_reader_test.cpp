@@ -31,7 +31,8 @@ TEST(DumpReader, ReadsEveryKindOfLine) {
                              "reg Identifier not-run no tool: C:\\\\x\n"
                              "report CPU(s):              12\n"
                              "report \n"
-                             "exit 1";
+                             "exit 1\n"
+                             "end";
     auto dump = readDump(text);
     ASSERT_TRUE(dump) << dump.error().message;
     EXPECT_EQ(dump->machine, "Some machine ");
@@ -67,7 +68,8 @@ TEST(DumpReader, ErrorsNameTheLine) {
         std::string text;
         std::string error;
     };
-    const Case cases[] = {
+    // Every case but the first lines' is a whole dump, so that the error is the line's own.
+    Case cases[] = {
         {"", "dump line 1: the first line must be 'chipsheet-dump 1'"},
         {"chipsheet-dump 2\n", "dump line 1: the first line must be 'chipsheet-dump 1'"},
         {"\nchipsheet-dump 1\n", "dump line 1: the first line must be 'chipsheet-dump 1'"},
@@ -108,12 +110,51 @@ TEST(DumpReader, ErrorsNameTheLine) {
         {head + "topology-call 1 0 3 122\ntopology-bytes 0000\n",
          "dump: topology-bytes hold 2 bytes, topology-call 1 gave the length 3"},
     };
-    for (const auto& c : cases) {
+    for (auto& c : cases) {
+        if (c.text.starts_with(head)) {
+            c.text += "end\n";
+        }
         SCOPED_TRACE(c.text);
         auto dump = readDump(c.text);
         ASSERT_FALSE(dump);
         EXPECT_EQ(dump.error().message, c.error);
     }
+}
+
+// A dump cut short in a mail, a paste or on a full disk reads as cut, not as a smaller
+// machine; whatever follows 'end' was not written by chipsheet-dump.
+TEST(DumpReader, TheLastLineIsEnd) {
+    struct Case {
+        std::string text;
+        std::string error; // empty when the dump reads
+    };
+    const Case cases[] = {
+        {"chipsheet-dump 1\nprocessors 4\nend\n", ""},
+        {"chipsheet-dump 1\r\nprocessors 4\r\nend\r\n", ""},
+        {"chipsheet-dump 1\nprocessors 4\nend", ""},
+        {"chipsheet-dump 1\nend\n", ""},
+        {"chipsheet-dump 1\n", "dump: no 'end' line after line 1, so the dump was cut short"},
+        {"chipsheet-dump 1\nprocessors 4\n",
+         "dump: no 'end' line after line 2, so the dump was cut short"},
+        {"chipsheet-dump 1\nprocessors 4\n# end\n\n",
+         "dump: no 'end' line after line 4, so the dump was cut short"},
+        {"chipsheet-dump 1\nprocessors 4\nend\nexit 0\n", "dump line 4: a line after 'end'"},
+        {"chipsheet-dump 1\nend\n\n", "dump line 3: a line after 'end'"},
+        {"chipsheet-dump 1\nend\n# signed\n", "dump line 3: a line after 'end'"},
+        {"chipsheet-dump 1\nend\nend\n", "dump line 3: a line after 'end'"},
+        {"chipsheet-dump 1\nend 1\n", "dump line 2: 'end' takes 0 field(s)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto dump = readDump(c.text);
+        if (c.error.empty()) {
+            EXPECT_TRUE(dump) << dump.error().message;
+        } else {
+            ASSERT_FALSE(dump);
+            EXPECT_EQ(dump.error().message, c.error);
+        }
+    }
+    EXPECT_TRUE(writeDump(MachineDump{}).ends_with("\nend\n"));
 }
 
 } // namespace

@@ -9,7 +9,7 @@ namespace chipsheet {
 namespace {
 
 Result<ReplayResult> replayText(const std::string& lines) {
-    auto dump = readDump("chipsheet-dump 1\n" + lines);
+    auto dump = readDump("chipsheet-dump 1\n" + lines + "end\n");
     if (!dump) {
         ADD_FAILURE() << dump.error().message;
         return std::unexpected(dump.error());
@@ -98,7 +98,7 @@ TEST(Replay, LogicalCountFollowsTheAffinityThenTheProcessorCount) {
 }
 
 TEST(Replay, DifferencesAreShownByLine) {
-    auto dump = readDump("chipsheet-dump 1\nreport a\nreport b\\x09\nexit 0\n");
+    auto dump = readDump("chipsheet-dump 1\nreport a\nreport b\\x09\nexit 0\nend\n");
     ASSERT_TRUE(dump) << dump.error().message;
     struct Case {
         const char* output;

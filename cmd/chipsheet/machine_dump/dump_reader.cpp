@@ -15,6 +15,8 @@ namespace chipsheet {
 namespace {
 
 constexpr std::string_view firstLine = "chipsheet-dump 1";
+// The last line of every dump, so that one cut short is told from a whole one.
+constexpr std::string_view endLine = "end";
 
 Error fieldError(std::string_view what, std::string_view field) {
     return Error(std::string(what) + ": '" + escapeDumpBytes(field) + "'");
@@ -308,6 +310,7 @@ Result<void> checkWhole(const MachineDump& dump) {
 Result<MachineDump> readDump(std::string_view text) {
     MachineDump dump;
     std::size_t number = 0;
+    bool ended = false;
     while (!text.empty()) {
         ++number;
         const auto end = text.find('\n');
@@ -326,8 +329,18 @@ Result<MachineDump> readDump(std::string_view text) {
             }
             continue;
         }
+        if (ended) {
+            return lineError(Error("a line after 'end'"));
+        }
         if (line.empty() || line.starts_with('#')) {
             continue;
+        }
+        if (line == endLine) {
+            ended = true;
+            continue;
+        }
+        if (line.starts_with(std::string(endLine) + ' ')) {
+            return lineError(Error("'end' takes 0 field(s)"));
         }
         if (auto read = readLine(line, dump); !read) {
             return lineError(read.error());
@@ -335,6 +348,10 @@ Result<MachineDump> readDump(std::string_view text) {
     }
     if (number == 0) {
         return std::unexpected(Error("dump line 1: the first line must be 'chipsheet-dump 1'"));
+    }
+    if (!ended) {
+        return std::unexpected(Error("dump: no 'end' line after line " + std::to_string(number) +
+                                     ", so the dump was cut short"));
     }
     if (auto whole = checkWhole(dump); !whole) {
         return std::unexpected(whole.error());
