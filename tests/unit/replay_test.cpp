@@ -115,7 +115,7 @@ TEST(Replay, DifferencesAreShownByLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);
-        const auto difference = firstDifference(*dump, ReplayResult{c.output, c.exitStatus});
+        const auto difference = firstDifference(*dump, ReplayResult{c.output, c.exitStatus, {}});
         if (c.difference == nullptr) {
             EXPECT_EQ(difference, std::nullopt);
         } else {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace chipsheet {
@@ -60,10 +61,16 @@ RegRun recordedRegRunOf(const MachineDump& dump, const std::string& name) {
                   .errorOutput = it->second.errorOutput};
 }
 
+// A report line as a difference shows it: escaped, and cut where it is longer than any row
+// of a real machine, so that a line of a stranger's dump never fills the screen.
 std::string quoted(std::string_view line) {
+    constexpr std::size_t shown = 200;
     std::string text(1, '"');
-    text += escapeDumpBytes(line);
+    text += escapeDumpBytes(line.substr(0, shown));
     text += '"';
+    if (line.size() > shown) {
+        text += "... (" + std::to_string(line.size()) + " bytes)";
+    }
     return text;
 }
 
@@ -114,8 +121,14 @@ Result<ReplayResult> replayDump(const MachineDump& dump) {
             },
     };
     ReplayResult result;
-    result.exitStatus =
-        runReport(sources, [&result](std::string_view piece) { result.output.append(piece); });
+    try {
+        result.exitStatus = runReport(sources, [&result](std::string_view piece) {
+            result.output.append(piece);
+            result.pieceEnds.push_back(result.output.size());
+        });
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(Error("dump: there is not memory enough to replay it"));
+    }
     if (fault) {
         return std::unexpected(std::move(*fault));
     }
@@ -124,16 +137,17 @@ Result<ReplayResult> replayDump(const MachineDump& dump) {
 
 std::optional<std::string> firstDifference(const MachineDump& dump, const ReplayResult& got) {
     const std::vector<std::string_view> lines = reportLines(got.output);
-    const std::size_t count = std::max(lines.size(), dump.report.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string expected =
-            i < dump.report.size() ? quoted(dump.report[i]) : std::string("end of report");
-        const std::string actual =
-            i < lines.size() ? quoted(lines[i]) : std::string("end of output");
-        if (expected != actual) {
-            return "report line " + std::to_string(i + 1) + ": expected " + expected + ", got " +
-                   actual;
+    auto expectedLine = dump.report.begin();
+    for (std::size_t i = 0; i < lines.size() || expectedLine != dump.report.end(); ++i) {
+        const bool expectedEnds = expectedLine == dump.report.end();
+        if (!expectedEnds && i < lines.size() && *expectedLine == lines[i]) {
+            ++expectedLine;
+            continue;
         }
+        const std::string expected = expectedEnds ? "end of report" : quoted(*expectedLine);
+        const std::string actual = i < lines.size() ? quoted(lines[i]) : "end of output";
+        return "report line " + std::to_string(i + 1) + ": expected " + expected + ", got " +
+               actual;
     }
     if (!got.output.empty() && !got.output.ends_with('\n')) {
         return "report line " + std::to_string(lines.size()) + ": got no line feed after it";
