@@ -76,6 +76,30 @@ expected='ok good.dump
 FAIL changed.dump: report line 9: expected "Core(s):             3", got "Core(s):             2"'
 [ "$(tr -d '\r' <out.txt)" = "$expected" ] || fail "--check printed '$out'"
 
+# A dump of 8 MB of short lines is held in little more than its size (it once took 7 times
+# it): the peak resident set stays within 3 times the size above that of a dump of a few KiB,
+# which is the runtime's own (Wine's, or the sanitizers' without their quarantine of freed
+# memory).
+peak_kib() {
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0 \
+        /usr/bin/time -f %M -o peak.txt "$@" >/dev/null 2>err.txt </dev/null ||
+        fail "$*: $(cat err.txt)"
+    tail -n 1 peak.txt
+}
+if [ -x /usr/bin/time ]; then
+    head -n -1 good.dump >notes.dump
+    { yes 'note ab' || true; } | head -n 1000000 >>notes.dump
+    echo end >>notes.dump
+    base_kib=$(peak_kib "$@" good.dump)
+    limit_kib=$((base_kib + 3 * $(stat -c %s notes.dump) / 1024))
+    notes_kib=$(peak_kib "$@" notes.dump)
+    ((notes_kib <= limit_kib)) ||
+        fail "notes.dump: peak of $notes_kib KiB, above $limit_kib KiB ($base_kib KiB for good.dump)"
+    rm notes.dump
+else
+    echo "replay_cli: GNU time is not installed; the memory case is not run" >&2
+fi
+
 # A name beyond the code page: the file is opened by its wide name.
 wide_name=$'Z\u00fcrich-\u65e5\u672c-\u0394.dump'
 cp good.dump "$wide_name"

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #if defined(_WIN32)
@@ -128,7 +129,7 @@ Result<MachineDump> loadDump(const Argument& file) {
 
 int replayOne(const Argument& file) {
     auto dump = loadDump(file);
-    auto result = dump ? replayDump(*dump) : std::unexpected(dump.error());
+    auto result = dump ? replayDump(std::move(*dump)) : std::unexpected(dump.error());
     if (!result) {
         writeLine(stderr, result.error().message);
         return badDump;
@@ -146,7 +147,8 @@ int checkAll(std::span<const Argument> files) {
         if (dump && !dump->exitStatus) {
             dump = std::unexpected(Error("dump: no 'exit' line, so it is no test case"));
         }
-        auto result = dump ? replayDump(*dump) : std::unexpected(dump.error());
+        // Only the tools' output is taken; the expected report stays for the comparison.
+        auto result = dump ? replayDump(std::move(*dump)) : std::unexpected(dump.error());
         if (!result) {
             writeLine(stdout, "bad " + file.shown + ": " + result.error().message);
             status = badDump;

@@ -124,5 +124,33 @@ TEST(Replay, DifferencesAreShownByLine) {
     }
 }
 
+// Replay that takes the tools' output out of the dump prints the same report, and leaves the
+// expected report for --check to compare with.
+TEST(Replay, TakingTheToolOutputKeepsTheReportAndTheExpectation) {
+    auto dump = readDump("chipsheet-dump 1\n"
+                         "topology-call 1 0 8 122\ntopology-call 2 1 0 0\n"
+                         "topology-bytes 0000000000000000\n"
+                         "reg ProcessorNameString exit 0\n"
+                         "reg-stdout ProcessorNameString     ProcessorNameString    REG_SZ    "
+                         "Some  CPU\\x0d\\x0a\n"
+                         "report Model name:          Some CPU\n"
+                         "exit 0\n"
+                         "end\n");
+    ASSERT_TRUE(dump) << dump.error().message;
+    const auto copied = replayDump(*dump);
+    ASSERT_TRUE(copied) << copied.error().message;
+    EXPECT_NE(copied->output.find("\nModel name:          Some CPU\n"), std::string::npos)
+        << copied->output;
+
+    MachineDump taken = *dump;
+    const auto moved = replayDump(std::move(taken));
+    ASSERT_TRUE(moved) << moved.error().message;
+    EXPECT_EQ(moved->output, copied->output);
+    EXPECT_EQ(moved->exitStatus, copied->exitStatus);
+    EXPECT_EQ(moved->pieceEnds, copied->pieceEnds);
+    EXPECT_EQ(taken.report, dump->report); // NOLINT(bugprone-use-after-move): only reg is taken
+    EXPECT_EQ(taken.exitStatus, dump->exitStatus);
+}
+
 } // namespace
 } // namespace chipsheet

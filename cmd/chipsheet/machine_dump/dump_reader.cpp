@@ -71,12 +71,26 @@ Result<std::string> parseValueName(std::string_view field) {
     return std::unexpected(fieldError("unknown registry value name", field));
 }
 
+// The most fields a line has after its keyword: cpuid's six.
+constexpr std::size_t mostFields = 6;
+
+// Views of the fields of one line, held in place: a dump may have millions of lines.
+class Fields {
+  public:
+    void push_back(std::string_view field) { fields_[count_++] = field; }
+    std::size_t size() const { return count_; }
+    std::span<const std::string_view> list() const { return {fields_.data(), count_}; }
+
+  private:
+    std::array<std::string_view, mostFields + 1> fields_{};
+    std::size_t count_ = 0;
+};
+
 // The fields of a line after its keyword: exactly `count` fields, or with `bytes` the first
 // `count` fields and then the rest of the line as the last one.
-Result<std::vector<std::string_view>> splitFields(std::string_view keyword,
-                                                  std::optional<std::string_view> rest,
-                                                  std::size_t count, bool bytes) {
-    std::vector<std::string_view> fields;
+Result<Fields> splitFields(std::string_view keyword, std::optional<std::string_view> rest,
+                           std::size_t count, bool bytes) {
+    Fields fields;
     std::string_view text = rest.value_or(std::string_view());
     bool more = rest.has_value();
     while (fields.size() < count && more) {
@@ -275,6 +289,8 @@ constexpr std::array<LineKind, 14> lineKinds = {{
     {"report", 0, true, readFreeText},
     {"exit", 1, false, readCount},
 }};
+static_assert(std::all_of(lineKinds.begin(), lineKinds.end(),
+                          [](const LineKind& kind) { return kind.fields <= mostFields; }));
 
 // Reads one line that is neither empty nor a comment into the dump.
 Result<void> readLine(std::string_view line, MachineDump& dump) {
@@ -293,7 +309,7 @@ Result<void> readLine(std::string_view line, MachineDump& dump) {
     if (!fields) {
         return std::unexpected(fields.error());
     }
-    return kind->read(keyword, *fields, dump);
+    return kind->read(keyword, fields->list(), dump);
 }
 
 // What no single line shows.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -49,16 +50,38 @@ TopologyCall recordedTopologyCalls(const MachineDump& dump, std::optional<Error>
     };
 }
 
-RegRun recordedRegRunOf(const MachineDump& dump, const std::string& name) {
+// The recorded run of the value. With `taken`, the dump's own runs, its streams are moved
+// out rather than copied: a stranger's dump may hold a value of a gigabyte.
+RegRun recordedRegRunOf(const MachineDump& dump, std::map<std::string, RecordedRegRun>* taken,
+                        const std::string& name) {
     const auto it = dump.reg.find(name);
     if (it == dump.reg.end() || !it->second.outcome) {
         return RegRun{.exitStatus = std::unexpected(Error("no run recorded")),
                       .output = {},
                       .errorOutput = {}};
     }
+    if (taken != nullptr) {
+        RecordedRegRun& run = taken->at(name);
+        return RegRun{.exitStatus = *run.outcome,
+                      .output = std::move(run.output),
+                      .errorOutput = std::move(run.errorOutput)};
+    }
     return RegRun{.exitStatus = *it->second.outcome,
                   .output = it->second.output,
                   .errorOutput = it->second.errorOutput};
+}
+
+// Room for the whole report at once, so that it is not copied as it grows: any long row
+// holds a value from a tool's output or the failure text, the other rows are short.
+std::size_t reportRoom(const MachineDump& dump) {
+    std::size_t room = std::size_t{64} << 10;
+    for (const auto& [name, run] : dump.reg) {
+        room += run.output.size();
+    }
+    for (const auto& [code, text] : dump.messages) {
+        room += text.size();
+    }
+    return room + dump.topologyUnavailable.value_or(std::string()).size();
 }
 
 // A report line as a difference shows it: escaped, and cut where it is longer than any row
@@ -86,7 +109,10 @@ std::vector<std::string_view> reportLines(std::string_view output) {
     return lines;
 }
 
-Result<ReplayResult> replayDump(const MachineDump& dump) {
+namespace {
+
+Result<ReplayResult> replayTaking(const MachineDump& dump,
+                                  std::map<std::string, RecordedRegRun>* taken) {
     std::optional<Error> fault;
     const CPUSources sources{
         .logicalCPUCount =
@@ -106,9 +132,10 @@ Result<ReplayResult> replayDump(const MachineDump& dump) {
             return fillTopologyFromCalls(recordedTopologyCalls(dump, fault), message, info);
         },
         .queryCPURegistry =
-            [&dump] {
-                return readProcessorValues(
-                    [&dump](const std::string& name) { return recordedRegRunOf(dump, name); });
+            [&dump, taken] {
+                return readProcessorValues([&dump, taken](const std::string& name) {
+                    return recordedRegRunOf(dump, taken, name);
+                });
             },
         .fillInstructionInfo =
             [&dump](cpuInfo& info) {
@@ -122,6 +149,7 @@ Result<ReplayResult> replayDump(const MachineDump& dump) {
     };
     ReplayResult result;
     try {
+        result.output.reserve(reportRoom(dump));
         result.exitStatus = runReport(sources, [&result](std::string_view piece) {
             result.output.append(piece);
             result.pieceEnds.push_back(result.output.size());
@@ -133,6 +161,16 @@ Result<ReplayResult> replayDump(const MachineDump& dump) {
         return std::unexpected(std::move(*fault));
     }
     return result;
+}
+
+} // namespace
+
+Result<ReplayResult> replayDump(const MachineDump& dump) {
+    return replayTaking(dump, nullptr);
+}
+
+Result<ReplayResult> replayDump(MachineDump&& dump) {
+    return replayTaking(dump, &dump.reg);
 }
 
 std::optional<std::string> firstDifference(const MachineDump& dump, const ReplayResult& got) {

@@ -27,6 +27,10 @@ std::vector<std::string_view> reportLines(std::string_view output);
 // when there is not memory enough for what the dump holds.
 Result<ReplayResult> replayDump(const MachineDump& dump);
 
+// The same, taking what the tools printed out of the dump instead of copying it, so that a
+// long value is not held twice; the rest of the dump, its expected report among it, stays.
+Result<ReplayResult> replayDump(MachineDump&& dump);
+
 // The first way in which the result differs from the report and exit status the dump
 // expects, as one line of text; none when they agree. Report lines are shown escaped.
 std::optional<std::string> firstDifference(const MachineDump& dump, const ReplayResult& got);
