@@ -122,6 +122,10 @@ TEST(Replay, DifferencesAreShownByLine) {
             EXPECT_EQ(difference, c.difference);
         }
     }
+    // A line of a stranger's dump is shown in part.
+    EXPECT_EQ(firstDifference(*dump, ReplayResult{"a\n" + std::string(300, 'y') + "\n", 0, {}}),
+              "report line 2: expected \"b\\x09\", got \"" + std::string(200, 'y') +
+                  "\"... (300 bytes)");
 }
 
 // Replay that takes the tools' output out of the dump prints the same report, and leaves the

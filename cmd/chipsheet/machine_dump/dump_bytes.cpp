@@ -81,11 +81,10 @@ Result<std::string> unescapeDumpBytes(std::string_view text) {
     return out;
 }
 
-std::string quoteDumpBytes(std::string_view bytes) {
-    constexpr std::size_t shown = 40;
-    std::string text(1, '\'');
+std::string quoteDumpBytes(std::string_view bytes, std::size_t shown, char quote) {
+    std::string text(1, quote);
     text += escapeDumpBytes(bytes.substr(0, shown));
-    text += '\'';
+    text += quote;
     if (bytes.size() > shown) {
         text += "... (" + std::to_string(bytes.size()) + " bytes)";
     }

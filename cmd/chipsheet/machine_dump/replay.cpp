@@ -87,14 +87,7 @@ std::size_t reportRoom(const MachineDump& dump) {
 // A report line as a difference shows it: escaped, and cut where it is longer than any row
 // of a real machine, so that a line of a stranger's dump never fills the screen.
 std::string quoted(std::string_view line) {
-    constexpr std::size_t shown = 200;
-    std::string text(1, '"');
-    text += escapeDumpBytes(line.substr(0, shown));
-    text += '"';
-    if (line.size() > shown) {
-        text += "... (" + std::to_string(line.size()) + " bytes)";
-    }
-    return text;
+    return quoteDumpBytes(line, 200, '"');
 }
 
 } // namespace
