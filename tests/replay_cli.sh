@@ -16,6 +16,9 @@ fail() {
     exit 1
 }
 
+# The command as one shell word list, for script(1).
+replay_words=$(printf '%q ' "$@")
+
 # Runs the replay with the given arguments; sets $status, $out and $err.
 replay() {
     status=0
@@ -24,11 +27,34 @@ replay() {
     err=$(tr -d '\r' <err.txt)
 }
 
-printf 'chipsheet-dump 1\nprocessors 4\nprocessors 5\n' >bad.dump
-printf 'chipsheet-dump 1\ntopology-call 1 0 2 122\ntopology-bytes 0000\n' >short.dump
+printf 'chipsheet-dump 1\nprocessors 4\nprocessors 5\nend\n' >bad.dump
+printf 'chipsheet-dump 1\ntopology-call 1 0 2 122\ntopology-bytes 0000\nend\n' >short.dump
+# A dump that lost its tail in a mail or a paste.
+head -n -1 good.dump >cut.dump
+# What a stranger may send: a file past the limit (sparse, so it costs no disk), a line of a
+# mebibyte of junk, and files in another encoding, which the first line's text tells apart.
+truncate -s $(((1 << 30) + 1)) huge.dump
+{
+    echo 'chipsheet-dump 1'
+    head -c $((1 << 20)) /dev/zero | tr '\0' '\033'
+    printf '\nend\n'
+} >junk.dump
+junk_quoted=$(printf '%.0s\\x1b' {1..40})
+{
+    printf '\xef\xbb\xbf'
+    cat good.dump
+} >bom.dump
+printf 'chipsheet-dump 1\r\rend\r' >cr.dump
+iconv -f UTF-8 -t UTF-16 good.dump >utf16.dump
 for case in "bad.dump|dump line 3: a second 'processors' line" \
     "short.dump|dump: the program makes topology call 2, which the dump does not hold" \
-    "missing.dump|dump: cannot open missing.dump"; do
+    "cut.dump|dump: no 'end' line after line $(($(wc -l <good.dump) - 1)), so the dump was cut short" \
+    "missing.dump|dump: cannot open missing.dump" \
+    "huge.dump|dump: huge.dump is 1073741825 bytes; a dump holds at most 1 GiB" \
+    "junk.dump|dump line 2: unknown keyword: '$junk_quoted'... (1048576 bytes)" \
+    "bom.dump|dump line 1: the first line must be 'chipsheet-dump 1', not '\\xef\\xbb\\xbfchipsheet-dump 1'" \
+    "cr.dump|dump line 1: the first line must be 'chipsheet-dump 1', not 'chipsheet-dump 1\\x0d\\x0dend'" \
+    "utf16.dump|dump line 1: the first line must be 'chipsheet-dump 1', not '\\xff\\xfec\\x00h\\x00i\\x00p\\x00s\\x00h\\x00e\\x00e\\x00t\\x00-\\x00d\\x00u\\x00m\\x00p\\x00 \\x001\\x00'"; do
     replay "$@" "${case%%|*}"
     [ "$status" = 2 ] || fail "${case%%|*}: status $status, expected 2"
     [ -z "$out" ] || fail "${case%%|*}: standard output is not empty: $out"
@@ -49,3 +75,63 @@ replay "$@" --check good.dump changed.dump
 expected='ok good.dump
 FAIL changed.dump: report line 9: expected "Core(s):             3", got "Core(s):             2"'
 [ "$(tr -d '\r' <out.txt)" = "$expected" ] || fail "--check printed '$out'"
+
+# A dump of 8 MB of short lines is held in little more than its size (it once took 7 times
+# it): the peak resident set stays within 3 times the size above that of a dump of a few KiB,
+# which is the runtime's own (Wine's, or the sanitizers' without their quarantine of freed
+# memory).
+peak_kib() {
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0 \
+        /usr/bin/time -f %M -o peak.txt "$@" >/dev/null 2>err.txt </dev/null ||
+        fail "$*: $(cat err.txt)"
+    tail -n 1 peak.txt
+}
+if [ -x /usr/bin/time ]; then
+    head -n -1 good.dump >notes.dump
+    { yes 'note ab' || true; } | head -n 1000000 >>notes.dump
+    echo end >>notes.dump
+    base_kib=$(peak_kib "$@" good.dump)
+    limit_kib=$((base_kib + 3 * $(stat -c %s notes.dump) / 1024))
+    notes_kib=$(peak_kib "$@" notes.dump)
+    ((notes_kib <= limit_kib)) ||
+        fail "notes.dump: peak of $notes_kib KiB, above $limit_kib KiB ($base_kib KiB for good.dump)"
+    rm notes.dump
+else
+    echo "replay_cli: GNU time is not installed; the memory case is not run" >&2
+fi
+
+# A name beyond the code page: the file is opened by its wide name.
+wide_name=$'Z\u00fcrich-\u65e5\u672c-\u0394.dump'
+cp good.dump "$wide_name"
+replay "$@" "$wide_name"
+[ "$status" = 0 ] || fail "$wide_name: status $status: $err"
+[ "$out" = "$(sed -n 's/^report //p' good.dump)" ] || fail "$wide_name: report differs: $out"
+
+# A model name that would retitle the terminal (OSC ... BEL), clear it (CSI 2J), start an 8-bit
+# CSI (C2 9B) or turn the row around (U+202E, U+2066). A file gets these bytes as they are; a
+# terminal gets U+FFFD for each, and the row still ends in its line break.
+controls='A\\x1b]0;pwned\\x07B\\x1b[2JC\\xc2\\x9b31mD\\xe2\\x80\\xaeE\\xe2\\x81\\xa6F'
+sed "s/Made-up  Processor\\\\x092000/$controls/" good.dump >controls.dump
+cmp -s good.dump controls.dump && fail "the control characters did not reach the dump"
+replay "$@" controls.dump
+[ "$status" = 0 ] || fail "controls.dump: status $status: $err"
+expected_row=$'Model name:          A\e]0;pwned\aB\e[2JC\xc2\x9b31mD\u202eE\u2066F'
+[ "$(grep -a '^Model name:' out.txt)" = "$expected_row" ] ||
+    fail "controls.dump to a file: $(grep -a '^Model name:' out.txt | od -c | head -n 5)"
+if command -v script >/dev/null; then
+    script -qec "$replay_words controls.dump" /dev/null >terminal.txt 2>&1 </dev/null || true
+    # Without carriage returns and the cursor sequences that Wine's console writes itself.
+    shown=$(sed -e $'s/\x1b\\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' terminal.txt)
+    expected_row=$'Model name:          A\ufffd]0;pwned\ufffdB\ufffd[2JC\ufffd31mD\ufffdE\ufffdF'
+    [ "$(grep -a '^Model name:' <<<"$shown")" = "$expected_row" ] ||
+        fail "controls.dump on a terminal: $(grep -a 'Model name:' <<<"$shown" | od -c | head)"
+    [ "$(grep -a -A1 '^Model name:' <<<"$shown" | tail -n 1 | cut -d: -f1)" = "CPU family" ] ||
+        fail "controls.dump on a terminal: no line break after the model name"
+    for raw in $'\a' $'\e]' $'\xc2\x9b' $'\u202e' $'\u2066'; do
+        if grep -a -q -F "$raw" <<<"$shown"; then
+            fail "controls.dump on a terminal: $(printf '%q' "$raw") reached the terminal"
+        fi
+    done
+else
+    echo "replay_cli: script(1) is not installed; the terminal case is not run" >&2
+fi

@@ -1,21 +1,40 @@
 #include "machine_dump/machine_dump.h"
 #include "machine_dump/replay.h"
+#include "report/row_format.h"
+#include "text/utf16_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <new>
 #include <span>
-#include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #if defined(_WIN32)
+#include "platform/console_output_win.h"
+
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
 
 using namespace chipsheet;
+
+// A file named on the command line: the path it is opened by and the text that messages show
+// for it (UTF-8).
+struct Argument {
+    std::filesystem::path path;
+    std::string shown;
+};
 
 // Writes the bytes as they are and at once: the report's line ends are part of what is
 // compared with chipsheet.exe's output, so no text mode may touch them.
@@ -27,74 +46,154 @@ void writeBytes(std::FILE* stream, std::string_view bytes) {
     std::fflush(stream);
 }
 
-constexpr int badDump = 2;
-
-constexpr std::string_view usage = "usage: chipsheet-replay FILE\n"
-                                   "       chipsheet-replay --check FILE...\n";
-
-Result<MachineDump> loadDump(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) {
-        return std::unexpected(Error("dump: cannot open " + path));
-    }
-    std::ostringstream text;
-    text << file.rdbuf(); // an empty file sets failbit on text, and is read as empty
-    if (file.bad()) {
-        return std::unexpected(Error("dump: cannot read " + path));
-    }
-    return readDump(text.str());
-}
-
 void writeLine(std::FILE* stream, const std::string& line) {
     writeBytes(stream, line + "\n");
 }
 
-int replayOne(const std::string& path) {
-    auto dump = loadDump(path);
-    auto result = dump ? replayDump(*dump) : std::unexpected(dump.error());
+// The report on standard output. A file or a pipe gets its exact bytes (--check and the tests
+// compare them); a console or a terminal is shown the report as chipsheet.exe shows it there,
+// piece by piece, with nothing in it that the terminal would obey.
+void writeReport(const ReplayResult& result) {
+#if defined(_WIN32)
+    const OutputSink sink = standardOutputSink();
+#else
+    const bool terminal = isatty(STDOUT_FILENO) != 0;
+    const OutputSink sink = [terminal](std::string_view piece) {
+        writeBytes(stdout, terminal ? terminalPiece(piece) : std::string(piece));
+    };
+#endif
+    const std::string_view output = result.output;
+    std::size_t start = 0;
+    for (const std::size_t end : result.pieceEnds) {
+        sink(output.substr(start, end - start));
+        start = end;
+    }
+}
+
+constexpr int badDump = 2;
+
+// No machine's dump comes near this; a larger file is not read at all.
+constexpr std::uintmax_t largestDump = std::uintmax_t{1} << 30;
+
+constexpr std::string_view usage = "usage: chipsheet-replay FILE\n"
+                                   "       chipsheet-replay --check FILE...\n";
+
+Error tooLarge(const Argument& file, std::string_view size) {
+    return Error("dump: " + file.shown + " is " + std::string(size) +
+                 " bytes; a dump holds at most 1 GiB");
+}
+
+// The file's bytes, read once into a buffer of its size.
+Result<std::string> readFile(const Argument& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file.path, error);
+    const bool sized = !error; // not so for a pipe or a device, which are read to their end
+    if (sized && size > largestDump) {
+        return std::unexpected(tooLarge(file, std::to_string(size)));
+    }
+    std::ifstream stream(file.path, std::ios::binary);
+    if (!stream.is_open()) {
+        return std::unexpected(Error("dump: cannot open " + file.shown));
+    }
+    std::string text;
+    // One byte more than the size lets the read that finds the end use the same buffer.
+    text.reserve(sized ? static_cast<std::size_t>(size) + 1 : 0);
+    constexpr std::size_t chunk = std::size_t{1} << 16;
+    while (stream) {
+        const std::size_t at = text.size();
+        const std::size_t room = std::max(text.capacity() - at, chunk);
+        text.resize(at + room);
+        stream.read(text.data() + at, static_cast<std::streamsize>(room));
+        text.resize(at + static_cast<std::size_t>(stream.gcount()));
+        if (text.size() > largestDump) {
+            return std::unexpected(tooLarge(file, "more than " + std::to_string(largestDump)));
+        }
+    }
+    if (stream.bad()) {
+        return std::unexpected(Error("dump: cannot read " + file.shown));
+    }
+    return text;
+}
+
+Result<MachineDump> loadDump(const Argument& file) {
+    try {
+        auto text = readFile(file);
+        if (!text) {
+            return std::unexpected(text.error());
+        }
+        return readDump(*text);
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(Error("dump: there is not memory enough to read " + file.shown));
+    }
+}
+
+int replayOne(const Argument& file) {
+    auto dump = loadDump(file);
+    auto result = dump ? replayDump(std::move(*dump)) : std::unexpected(dump.error());
     if (!result) {
         writeLine(stderr, result.error().message);
         return badDump;
     }
-    writeBytes(stdout, result->output);
+    writeReport(*result);
     return result->exitStatus;
 }
 
 // 0 when every case gives its expected report, 1 when one differs, 2 when a file is no
 // readable test case.
-int checkAll(std::span<char*> paths) {
+int checkAll(std::span<const Argument> files) {
     int status = 0;
-    for (const std::string path : paths) {
-        auto dump = loadDump(path);
+    for (const Argument& file : files) {
+        auto dump = loadDump(file);
         if (dump && !dump->exitStatus) {
             dump = std::unexpected(Error("dump: no 'exit' line, so it is no test case"));
         }
-        auto result = dump ? replayDump(*dump) : std::unexpected(dump.error());
+        // Only the tools' output is taken; the expected report stays for the comparison.
+        auto result = dump ? replayDump(std::move(*dump)) : std::unexpected(dump.error());
         if (!result) {
-            writeLine(stdout, "bad " + path + ": " + result.error().message);
+            writeLine(stdout, "bad " + file.shown + ": " + result.error().message);
             status = badDump;
             continue;
         }
         if (auto difference = firstDifference(*dump, *result)) {
-            writeLine(stdout, "FAIL " + path + ": " + *difference);
+            writeLine(stdout, "FAIL " + file.shown + ": " + *difference);
             status = std::max(status, 1);
         } else {
-            writeLine(stdout, "ok " + path);
+            writeLine(stdout, "ok " + file.shown);
         }
     }
     return status;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const std::span<char*> args(argv + 1, static_cast<std::size_t>(argc - 1));
-    if (args.size() >= 2 && std::string_view(args[0]) == "--check") {
+int run(std::span<const Argument> args) {
+    if (args.size() >= 2 && args[0].shown == "--check") {
         return checkAll(args.subspan(1));
     }
-    if (args.size() == 1 && !std::string_view(args[0]).starts_with("--")) {
+    if (args.size() == 1 && !args[0].shown.starts_with("--")) {
         return replayOne(args[0]);
     }
     writeBytes(stderr, usage);
     return badDump;
 }
+
+} // namespace
+
+#if defined(_WIN32)
+// By the wide command line, so that a file is opened by its name whatever the code page.
+int wmain(int argc, wchar_t** argv) {
+    std::vector<Argument> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring_view arg(argv[i]);
+        const std::u16string_view units(reinterpret_cast<const char16_t*>(arg.data()), arg.size());
+        args.push_back(Argument{std::filesystem::path(arg), utf16ToUtf8(units)});
+    }
+    return run(args);
+}
+#else
+int main(int argc, char** argv) {
+    std::vector<Argument> args;
+    for (int i = 1; i < argc; ++i) {
+        args.push_back(Argument{std::filesystem::path(argv[i]), argv[i]});
+    }
+    return run(args);
+}
+#endif

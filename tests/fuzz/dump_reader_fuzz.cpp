@@ -1,7 +1,7 @@
 // readDump over arbitrary bytes. Whatever it accepts, the writer writes back to a text that
 // reads to the same dump (the writer's text is a fixed point), and replay either runs the
 // program to a report or a failure line, or names the dump's fault. Whatever it rejects, it
-// rejects with a "dump line N: " or "dump: " message. The same input, as a byte field, is
+// rejects with a short "dump line N: " or "dump: " message. The same input, as a byte field, is
 // escaped to printable ASCII that never ends in a space and unescapes to itself.
 #include "fuzz_check.h"
 #include "machine_dump/dump_bytes.h"
@@ -17,6 +17,9 @@
 namespace {
 
 using chipsheet::fuzz::require;
+
+// The longest message: a line number, what is wrong, and a field quoted in part.
+constexpr std::size_t maxMessage = 300;
 
 void checkEscaping(std::string_view bytes) {
     const std::string text = chipsheet::escapeDumpBytes(bytes);
@@ -36,6 +39,7 @@ void checkReplay(const chipsheet::MachineDump& dump) {
     const auto result = chipsheet::replayDump(dump);
     if (!result) {
         require(result.error().message.starts_with("dump: "), "replay faults name the dump");
+        require(result.error().message.size() <= maxMessage, "replay faults are one short line");
         return;
     }
     require(result->exitStatus == 0 || result->exitStatus == 1, "exit status 0 or 1");
@@ -58,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string& message = dump.error().message;
         require(message.starts_with("dump line ") || message.starts_with("dump: "),
                 "errors name the line or the dump");
+        require(message.size() <= maxMessage, "errors quote a bad field only in part");
         return 0;
     }
     const std::string written = chipsheet::writeDump(*dump);

@@ -2,7 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <string>
+
+namespace chipsheet {
+namespace {
+
+// In this test program a single request for more than this fails, as it would on a machine
+// without the memory: a stranger's dump may ask for more than there is, and the reader must
+// answer that with a message, never end the program. Nothing else here comes near it.
+constexpr std::size_t largestAllocation = std::size_t{256} << 20;
+
+} // namespace
+} // namespace chipsheet
+
+void* operator new(std::size_t size) {
+    if (size <= chipsheet::largestAllocation) {
+        if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+            return memory;
+        }
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
 
 namespace chipsheet {
 namespace {
@@ -31,11 +63,12 @@ TEST(DumpReader, ReadsEveryKindOfLine) {
                              "reg Identifier not-run no tool: C:\\\\x\n"
                              "report CPU(s):              12\n"
                              "report \n"
-                             "exit 1";
+                             "exit 1\n"
+                             "end";
     auto dump = readDump(text);
     ASSERT_TRUE(dump) << dump.error().message;
     EXPECT_EQ(dump->machine, "Some machine ");
-    EXPECT_EQ(dump->notes, (std::vector<std::string>{"one", ""}));
+    EXPECT_EQ(dump->notes, (ByteLines{"one", ""}));
     EXPECT_EQ(dump->affinity, (ProcessAffinity{true, 0xfff, 0xfff}));
     EXPECT_EQ(dump->processors, 12U);
     EXPECT_EQ(dump->topologyCalls[0], (RecordedTopologyCall{false, 4, 122}));
@@ -47,7 +80,7 @@ TEST(DumpReader, ReadsEveryKindOfLine) {
     EXPECT_EQ(dump->reg.at("~MHz").output, "a\r\nb");
     EXPECT_EQ(dump->reg.at("Identifier").outcome->error().message, "no tool: C:\\x");
     EXPECT_EQ(dump->reg.at("Identifier").errorOutput, "oops");
-    EXPECT_EQ(dump->report, (std::vector<std::string>{"CPU(s):              12", ""}));
+    EXPECT_EQ(dump->report, (ByteLines{"CPU(s):              12", ""}));
     EXPECT_EQ(dump->exitStatus, 1U);
 
     // The writer's text reads back to the same dump, and writing that gives the same text.
@@ -67,10 +100,35 @@ TEST(DumpReader, ErrorsNameTheLine) {
         std::string text;
         std::string error;
     };
-    const Case cases[] = {
-        {"", "dump line 1: the first line must be 'chipsheet-dump 1'"},
-        {"chipsheet-dump 2\n", "dump line 1: the first line must be 'chipsheet-dump 1'"},
-        {"\nchipsheet-dump 1\n", "dump line 1: the first line must be 'chipsheet-dump 1'"},
+    // Every case but the first lines' is a whole dump, so that the error is the line's own.
+    Case cases[] = {
+        {"", "dump line 1: the first line must be 'chipsheet-dump 1'; the file is empty"},
+        {"chipsheet-dump 2\n",
+         "dump line 1: the first line must be 'chipsheet-dump 1', not 'chipsheet-dump 2'"},
+        {"\nchipsheet-dump 1\n", "dump line 1: the first line must be 'chipsheet-dump 1', not ''"},
+        // What the first line holds tells a byte order mark, UTF-16 and lone carriage returns.
+        {"\xef\xbb\xbf" + head, "dump line 1: the first line must be 'chipsheet-dump 1', not "
+                                "'\\xef\\xbb\\xbfchipsheet-dump 1'"},
+        {"\xff\xfe"
+         "c\0h\0i\0p\0s\0h\0e\0e\0t\0-\0d\0u\0m\0p\0 \0"
+         "1\0\n\0"s,
+         "dump line 1: the first line must be 'chipsheet-dump 1', not "
+         "'\\xff\\xfec\\x00h\\x00i\\x00p\\x00s\\x00h\\x00e\\x00e\\x00t\\x00-\\x00d\\x00u"
+         "\\x00m\\x00p\\x00 \\x001\\x00'"},
+        {"chipsheet-dump 1\rprocessors 4\rend\r",
+         "dump line 1: the first line must be 'chipsheet-dump 1', not "
+         "'chipsheet-dump 1\\x0dprocessors 4\\x0dend'"},
+        // A field is quoted up to 40 bytes, then only counted.
+        {head + std::string(100, 'x') + " 1\n",
+         "dump line 3: unknown keyword: '" + std::string(40, 'x') + "'... (100 bytes)"},
+        {head + "processors " + std::string(50, '1') + "\n",
+         "dump line 3: number out of range: '" + std::string(40, '1') + "'... (50 bytes)"},
+        {head + "note " + std::string(60, '\x01') + "\n",
+         "dump line 3: byte 0x01 must be written as \\x escape"},
+        {head + "reg " + std::string(39, 'a') + "\x1b exit 0\n",
+         "dump line 3: unknown registry value name: '" + std::string(39, 'a') + "\\x1b'"},
+        {head + "reg " + std::string(40, 'a') + "\x1b exit 0\n",
+         "dump line 3: unknown registry value name: '" + std::string(40, 'a') + "'... (41 bytes)"},
         {head + "processor 4\n", "dump line 3: unknown keyword: 'processor'"},
         {head + "\nprocessors 4 5\n", "dump line 4: 'processors' takes 1 field(s)"},
         {head + "processors\n", "dump line 3: 'processors' takes 1 field(s)"},
@@ -96,6 +154,9 @@ TEST(DumpReader, ErrorsNameTheLine) {
          "dump line 3: number out of range: '0x100000000'"},
         {head + "cpuid 0x1 0x0 0x0 0x0 0x0 0x0\ncpuid 0x1 0x0 0x0 0x0 0x0 0x0\n",
          "dump line 4: a second cpuid line for leaf 0x1 subleaf 0x0"},
+        {head + "cpuid 0x1 0x0 0x0 0x0 0x0 0x0\ncpuid 0x" + std::string(100, '0') +
+             "1 0x0 0x0 0x0 0x0 0x0\n",
+         "dump line 4: a second cpuid line for leaf 0x1 subleaf 0x0"},
         {head + "reg ~mhz exit 0\n", "dump line 3: unknown registry value name: '~mhz'"},
         {head + "reg ~MHz ran 0\n", "dump line 3: expected 'exit' or 'not-run': 'ran'"},
         {head + "reg ~MHz exit 0\nreg ~MHz exit 1\n", "dump line 4: a second 'reg ~MHz' line"},
@@ -108,12 +169,69 @@ TEST(DumpReader, ErrorsNameTheLine) {
         {head + "topology-call 1 0 3 122\ntopology-bytes 0000\n",
          "dump: topology-bytes hold 2 bytes, topology-call 1 gave the length 3"},
     };
-    for (const auto& c : cases) {
+    for (auto& c : cases) {
+        if (c.text.starts_with(head)) {
+            c.text += "end\n";
+        }
         SCOPED_TRACE(c.text);
         auto dump = readDump(c.text);
         ASSERT_FALSE(dump);
         EXPECT_EQ(dump.error().message, c.error);
     }
+}
+
+// A dump cut short in a mail, a paste or on a full disk reads as cut, not as a smaller
+// machine; whatever follows 'end' was not written by chipsheet-dump.
+TEST(DumpReader, TheLastLineIsEnd) {
+    struct Case {
+        std::string text;
+        std::string error; // empty when the dump reads
+    };
+    const Case cases[] = {
+        {"chipsheet-dump 1\nprocessors 4\nend\n", ""},
+        {"chipsheet-dump 1\r\nprocessors 4\r\nend\r\n", ""},
+        {"chipsheet-dump 1\nprocessors 4\nend", ""},
+        {"chipsheet-dump 1\nend\n", ""},
+        {"chipsheet-dump 1\n", "dump: no 'end' line after line 1, so the dump was cut short"},
+        {"chipsheet-dump 1\nprocessors 4\n",
+         "dump: no 'end' line after line 2, so the dump was cut short"},
+        {"chipsheet-dump 1\nprocessors 4\n# end\n\n",
+         "dump: no 'end' line after line 4, so the dump was cut short"},
+        {"chipsheet-dump 1\nprocessors 4\nend\nexit 0\n", "dump line 4: a line after 'end'"},
+        {"chipsheet-dump 1\nend\n\n", "dump line 3: a line after 'end'"},
+        {"chipsheet-dump 1\nend\n# signed\n", "dump line 3: a line after 'end'"},
+        {"chipsheet-dump 1\nend\nend\n", "dump line 3: a line after 'end'"},
+        {"chipsheet-dump 1\nend 1\n", "dump line 2: 'end' takes 0 field(s)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto dump = readDump(c.text);
+        if (c.error.empty()) {
+            EXPECT_TRUE(dump) << dump.error().message;
+        } else {
+            ASSERT_FALSE(dump);
+            EXPECT_EQ(dump.error().message, c.error);
+        }
+    }
+    EXPECT_TRUE(writeDump(MachineDump{}).ends_with("\nend\n"));
+}
+
+TEST(DumpReader, RunningOutOfMemoryIsTheDumpsFault) {
+    // One note larger than any allocation may be, in a buffer that is not allocated with new.
+    const std::string_view head = "chipsheet-dump 1\nnote ";
+    const std::string_view tail = "\nend\n";
+    const std::size_t size = head.size() + largestAllocation + 1 + tail.size();
+    const std::unique_ptr<char, decltype(&std::free)> text(static_cast<char*>(std::malloc(size)),
+                                                           &std::free);
+    ASSERT_NE(text, nullptr);
+    std::memcpy(text.get(), head.data(), head.size());
+    std::memset(text.get() + head.size(), 'x', largestAllocation + 1);
+    std::memcpy(text.get() + size - tail.size(), tail.data(), tail.size());
+
+    const auto dump = readDump(std::string_view(text.get(), size));
+    ASSERT_FALSE(dump);
+    EXPECT_EQ(dump.error().message,
+              "dump: there is not memory enough to hold it (" + std::to_string(size) + " bytes)");
 }
 
 } // namespace

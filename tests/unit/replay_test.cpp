@@ -9,7 +9,7 @@ namespace chipsheet {
 namespace {
 
 Result<ReplayResult> replayText(const std::string& lines) {
-    auto dump = readDump("chipsheet-dump 1\n" + lines);
+    auto dump = readDump("chipsheet-dump 1\n" + lines + "end\n");
     if (!dump) {
         ADD_FAILURE() << dump.error().message;
         return std::unexpected(dump.error());
@@ -98,7 +98,7 @@ TEST(Replay, LogicalCountFollowsTheAffinityThenTheProcessorCount) {
 }
 
 TEST(Replay, DifferencesAreShownByLine) {
-    auto dump = readDump("chipsheet-dump 1\nreport a\nreport b\\x09\nexit 0\n");
+    auto dump = readDump("chipsheet-dump 1\nreport a\nreport b\\x09\nexit 0\nend\n");
     ASSERT_TRUE(dump) << dump.error().message;
     struct Case {
         const char* output;
@@ -115,13 +115,45 @@ TEST(Replay, DifferencesAreShownByLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);
-        const auto difference = firstDifference(*dump, ReplayResult{c.output, c.exitStatus});
+        const auto difference = firstDifference(*dump, ReplayResult{c.output, c.exitStatus, {}});
         if (c.difference == nullptr) {
             EXPECT_EQ(difference, std::nullopt);
         } else {
             EXPECT_EQ(difference, c.difference);
         }
     }
+    // A line of a stranger's dump is shown in part.
+    EXPECT_EQ(firstDifference(*dump, ReplayResult{"a\n" + std::string(300, 'y') + "\n", 0, {}}),
+              "report line 2: expected \"b\\x09\", got \"" + std::string(200, 'y') +
+                  "\"... (300 bytes)");
+}
+
+// Replay that takes the tools' output out of the dump prints the same report, and leaves the
+// expected report for --check to compare with.
+TEST(Replay, TakingTheToolOutputKeepsTheReportAndTheExpectation) {
+    auto dump = readDump("chipsheet-dump 1\n"
+                         "topology-call 1 0 8 122\ntopology-call 2 1 0 0\n"
+                         "topology-bytes 0000000000000000\n"
+                         "reg ProcessorNameString exit 0\n"
+                         "reg-stdout ProcessorNameString     ProcessorNameString    REG_SZ    "
+                         "Some  CPU\\x0d\\x0a\n"
+                         "report Model name:          Some CPU\n"
+                         "exit 0\n"
+                         "end\n");
+    ASSERT_TRUE(dump) << dump.error().message;
+    const auto copied = replayDump(*dump);
+    ASSERT_TRUE(copied) << copied.error().message;
+    EXPECT_NE(copied->output.find("\nModel name:          Some CPU\n"), std::string::npos)
+        << copied->output;
+
+    MachineDump taken = *dump;
+    const auto moved = replayDump(std::move(taken));
+    ASSERT_TRUE(moved) << moved.error().message;
+    EXPECT_EQ(moved->output, copied->output);
+    EXPECT_EQ(moved->exitStatus, copied->exitStatus);
+    EXPECT_EQ(moved->pieceEnds, copied->pieceEnds);
+    EXPECT_EQ(taken.report, dump->report); // NOLINT(bugprone-use-after-move): only reg is taken
+    EXPECT_EQ(taken.exitStatus, dump->exitStatus);
 }
 
 } // namespace

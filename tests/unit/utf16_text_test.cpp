@@ -45,7 +45,19 @@ TEST(ConsoleText, ReplacesControlCharactersAndEachByteThatIsNotUTF8) {
         {"BEL, BS, CR, LF, VT, FF", "\a\b\r\n\v\f", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"NUL and unit separator", "a\0b\x1F"s, u"a\uFFFDb\uFFFD"},
         {"DEL", "a\x7F", u"a\uFFFD"},
-        {"C1 and other characters above DEL stay", "\xC2\x80\xC2\xA0", u"\u0080\u00a0"},
+        {"C1 controls, from U+0080 to U+009F", "\xC2\x80\xC2\x85\xC2\x9F", u"\uFFFD\uFFFD\uFFFD"},
+        {"an 8-bit CSI",
+         "a\xC2\x9B"
+         "2Jb",
+         u"a\uFFFD2Jb"},
+        {"the characters on either side of C1 stay", "~\xC2\xA0", u"~\u00a0"},
+        {"embeddings and overrides, U+202A to U+202E",
+         "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD\xE2\x80\xAE",
+         u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"isolates, U+2066 to U+2069", "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9",
+         u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"their neighbours stay", "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+         u"\u2029\u202F\u2065\u206A"},
         {"a lone continuation byte",
          "a\x80"
          "b",
@@ -59,8 +71,20 @@ TEST(ConsoleText, ReplacesControlCharactersAndEachByteThatIsNotUTF8) {
         {"nothing", "", u""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(consoleText(c.bytes), c.shown) << c.what;
+        EXPECT_EQ(consolePiece(c.bytes), c.shown) << c.what;
+        // A terminal that reads UTF-8 is shown the same characters.
+        EXPECT_EQ(terminalPiece(c.bytes), utf16ToUtf8(c.shown)) << c.what;
     }
+}
+
+// The line feed that the program writes at the end of each piece is the one that stays.
+TEST(ConsoleText, APieceKeepsOnlyTheLineFeedThatEndsIt) {
+    EXPECT_EQ(consolePiece("Model name:          a\nb\n"), u"Model name:          a\uFFFDb\n");
+    EXPECT_EQ(consolePiece("\n"), u"\n");
+    EXPECT_EQ(consolePiece("x\n\n"), u"x\uFFFD\n");
+    EXPECT_EQ(consolePiece("x\r\n"), u"x\uFFFD\n");
+    EXPECT_EQ(terminalPiece("a\x1B]0;title\a\n"), "a\xEF\xBF\xBD]0;title\xEF\xBF\xBD\n");
+    EXPECT_EQ(terminalPiece("no line feed"), "no line feed");
 }
 
 } // namespace

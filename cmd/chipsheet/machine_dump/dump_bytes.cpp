@@ -81,6 +81,16 @@ Result<std::string> unescapeDumpBytes(std::string_view text) {
     return out;
 }
 
+std::string quoteDumpBytes(std::string_view bytes, std::size_t shown, char quote) {
+    std::string text(1, quote);
+    text += escapeDumpBytes(bytes.substr(0, shown));
+    text += quote;
+    if (bytes.size() > shown) {
+        text += "... (" + std::to_string(bytes.size()) + " bytes)";
+    }
+    return text;
+}
+
 std::string hexDumpBytes(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
@@ -99,8 +109,8 @@ Result<std::string> unhexDumpBytes(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); i += 2) {
         const auto value = hexPair(text.substr(i, 2));
         if (!value) {
-            return std::unexpected(Error("not a hexadecimal digit pair: '" +
-                                         escapeDumpBytes(text.substr(i, 2)) + "'"));
+            return std::unexpected(
+                Error("not a hexadecimal digit pair: " + quoteDumpBytes(text.substr(i, 2))));
         }
         out += static_cast<char>(*value);
     }

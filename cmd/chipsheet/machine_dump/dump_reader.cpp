@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <new>
 #include <optional>
 #include <span>
 #include <vector>
@@ -15,9 +16,17 @@ namespace chipsheet {
 namespace {
 
 constexpr std::string_view firstLine = "chipsheet-dump 1";
+// The last line of every dump, so that one cut short is told from a whole one.
+constexpr std::string_view endLine = "end";
 
 Error fieldError(std::string_view what, std::string_view field) {
-    return Error(std::string(what) + ": '" + escapeDumpBytes(field) + "'");
+    return Error(std::string(what) + ": " + quoteDumpBytes(field));
+}
+
+std::string hexText(std::uint32_t value) {
+    std::array<char, 8> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16).ptr;
+    return "0x" + std::string(digits.data(), end);
 }
 
 // The digits of a field as a number of the given base, with no sign; errors show the field.
@@ -62,12 +71,26 @@ Result<std::string> parseValueName(std::string_view field) {
     return std::unexpected(fieldError("unknown registry value name", field));
 }
 
+// The most fields a line has after its keyword: cpuid's six.
+constexpr std::size_t mostFields = 6;
+
+// Views of the fields of one line, held in place: a dump may have millions of lines.
+class Fields {
+  public:
+    void push_back(std::string_view field) { fields_[count_++] = field; }
+    std::size_t size() const { return count_; }
+    std::span<const std::string_view> list() const { return {fields_.data(), count_}; }
+
+  private:
+    std::array<std::string_view, mostFields + 1> fields_{};
+    std::size_t count_ = 0;
+};
+
 // The fields of a line after its keyword: exactly `count` fields, or with `bytes` the first
 // `count` fields and then the rest of the line as the last one.
-Result<std::vector<std::string_view>> splitFields(std::string_view keyword,
-                                                  std::optional<std::string_view> rest,
-                                                  std::size_t count, bool bytes) {
-    std::vector<std::string_view> fields;
+Result<Fields> splitFields(std::string_view keyword, std::optional<std::string_view> rest,
+                           std::size_t count, bool bytes) {
+    Fields fields;
     std::string_view text = rest.value_or(std::string_view());
     bool more = rest.has_value();
     while (fields.size() < count && more) {
@@ -200,8 +223,8 @@ Result<void> readCPUID(std::string_view, FieldList f, MachineDump& dump) {
     }
     const CPUIDWords answer{words[2], words[3], words[4], words[5]};
     if (!dump.cpuid.emplace(std::pair{words[0], words[1]}, answer).second) {
-        return std::unexpected(Error("a second cpuid line for leaf " + std::string(f[0]) +
-                                     " subleaf " + std::string(f[1])));
+        return std::unexpected(Error("a second cpuid line for leaf " + hexText(words[0]) +
+                                     " subleaf " + hexText(words[1])));
     }
     return {};
 }
@@ -266,6 +289,8 @@ constexpr std::array<LineKind, 14> lineKinds = {{
     {"report", 0, true, readFreeText},
     {"exit", 1, false, readCount},
 }};
+static_assert(std::all_of(lineKinds.begin(), lineKinds.end(),
+                          [](const LineKind& kind) { return kind.fields <= mostFields; }));
 
 // Reads one line that is neither empty nor a comment into the dump.
 Result<void> readLine(std::string_view line, MachineDump& dump) {
@@ -284,7 +309,7 @@ Result<void> readLine(std::string_view line, MachineDump& dump) {
     if (!fields) {
         return std::unexpected(fields.error());
     }
-    return kind->read(keyword, *fields, dump);
+    return kind->read(keyword, fields->list(), dump);
 }
 
 // What no single line shows.
@@ -303,43 +328,157 @@ Result<void> checkWhole(const MachineDump& dump) {
     return {};
 }
 
-} // namespace
+// The lines of a text in turn, each without its line feed and a carriage return before it.
+class LineCursor {
+  public:
+    explicit LineCursor(std::string_view text) : rest_(text) {}
 
-Result<MachineDump> readDump(std::string_view text) {
-    MachineDump dump;
-    std::size_t number = 0;
-    while (!text.empty()) {
-        ++number;
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    // The next line; none at the end of the text.
+    std::optional<std::string_view> next() {
+        if (rest_.empty()) {
+            return std::nullopt;
+        }
+        ++number_;
+        const auto end = rest_.find('\n');
+        std::string_view line = rest_.substr(0, end);
+        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        const auto lineError = [number](const Error& error) {
-            return std::unexpected(
-                Error("dump line " + std::to_string(number) + ": " + error.message));
-        };
-        if (number == 1) {
-            if (line != firstLine) {
-                return lineError(Error("the first line must be 'chipsheet-dump 1'"));
+        return line;
+    }
+
+    // The number of the line that next() gave last, from 1.
+    std::size_t number() const { return number_; }
+
+  private:
+    std::string_view rest_;
+    std::size_t number_ = 0;
+};
+
+Error lineError(std::size_t number, const Error& error) {
+    return Error("dump line " + std::to_string(number) + ": " + error.message);
+}
+
+// What the text shows as a whole before a line of it is read: that it is a dump, where it
+// ends, and how many bytes of lines each field that grows line by line collects, so that
+// each such field is allocated once and never more than its lines' size.
+struct Survey {
+    std::size_t endNumber = 0; // the number of the 'end' line
+    std::size_t noteBytes = 0;
+    std::size_t reportBytes = 0;
+    std::size_t topologyBytes = 0;
+    std::array<std::size_t, processorValues.size()> outputBytes{};
+    std::array<std::size_t, processorValues.size()> errorOutputBytes{};
+};
+
+void countGrowingLine(std::string_view line, Survey& survey) {
+    const auto space = line.find(' ');
+    const std::string_view keyword = line.substr(0, space);
+    if (keyword == "note") {
+        survey.noteBytes += line.size();
+    } else if (keyword == "report") {
+        survey.reportBytes += line.size();
+    } else if (keyword == "topology-bytes") {
+        survey.topologyBytes += line.size() / 2;
+    } else if ((keyword == "reg-stdout" || keyword == "reg-stderr") &&
+               space != std::string_view::npos) {
+        const std::string_view rest = line.substr(space + 1);
+        const std::string_view name = rest.substr(0, rest.find(' '));
+        for (std::size_t i = 0; i < processorValues.size(); ++i) {
+            if (name == processorValues[i].name) {
+                (keyword == "reg-stdout" ? survey.outputBytes : survey.errorOutputBytes)[i] +=
+                    line.size();
             }
-            continue;
-        }
-        if (line.empty() || line.starts_with('#')) {
-            continue;
-        }
-        if (auto read = readLine(line, dump); !read) {
-            return lineError(read.error());
         }
     }
-    if (number == 0) {
-        return std::unexpected(Error("dump line 1: the first line must be 'chipsheet-dump 1'"));
+}
+
+Result<Survey> surveyDump(std::string_view text) {
+    LineCursor lines(text);
+    const auto first = lines.next();
+    const std::string firstLineRule = "the first line must be '" + std::string(firstLine) + "'";
+    if (!first) {
+        return std::unexpected(lineError(1, Error(firstLineRule + "; the file is empty")));
+    }
+    if (*first != firstLine) {
+        // A byte order mark, UTF-16 or carriage returns alone show here.
+        return std::unexpected(
+            lineError(1, Error(firstLineRule + ", not " + quoteDumpBytes(*first))));
+    }
+    Survey survey;
+    while (const auto line = lines.next()) {
+        if (survey.endNumber != 0) {
+            return std::unexpected(lineError(lines.number(), Error("a line after 'end'")));
+        }
+        if (*line == endLine) {
+            survey.endNumber = lines.number();
+        } else if (line->starts_with(std::string(endLine) + ' ')) {
+            return std::unexpected(lineError(lines.number(), Error("'end' takes 0 field(s)")));
+        } else {
+            countGrowingLine(*line, survey);
+        }
+    }
+    if (survey.endNumber == 0) {
+        return std::unexpected(Error("dump: no 'end' line after line " +
+                                     std::to_string(lines.number()) +
+                                     ", so the dump was cut short"));
+    }
+    return survey;
+}
+
+void reserveGrowingFields(const Survey& survey, MachineDump& dump) {
+    dump.notes.reserve(survey.noteBytes);
+    dump.report.reserve(survey.reportBytes);
+    if (survey.topologyBytes != 0) {
+        dump.topologyBytes.emplace().reserve(survey.topologyBytes);
+    }
+    for (std::size_t i = 0; i < processorValues.size(); ++i) {
+        if (survey.outputBytes[i] != 0 || survey.errorOutputBytes[i] != 0) {
+            RecordedRegRun& run = dump.reg[processorValues[i].name];
+            run.output.reserve(survey.outputBytes[i]);
+            run.errorOutput.reserve(survey.errorOutputBytes[i]);
+        }
+    }
+}
+
+Result<MachineDump> readSurveyedDump(std::string_view text, const Survey& survey) {
+    MachineDump dump;
+    reserveGrowingFields(survey, dump);
+    LineCursor lines(text);
+    lines.next(); // the first line, which the survey has checked
+    while (const auto line = lines.next()) {
+        if (lines.number() == survey.endNumber) {
+            break;
+        }
+        if (line->empty() || line->starts_with('#')) {
+            continue;
+        }
+        if (auto read = readLine(*line, dump); !read) {
+            return std::unexpected(lineError(lines.number(), read.error()));
+        }
     }
     if (auto whole = checkWhole(dump); !whole) {
         return std::unexpected(whole.error());
     }
     return dump;
+}
+
+} // namespace
+
+Result<MachineDump> readDump(std::string_view text) {
+    // A stranger's dump may ask for more memory than there is; that is its fault, not the
+    // program's, and ends in a message like any other.
+    try {
+        auto survey = surveyDump(text);
+        if (!survey) {
+            return std::unexpected(survey.error());
+        }
+        return readSurveyedDump(text, *survey);
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(Error("dump: there is not memory enough to hold it (" +
+                                     std::to_string(text.size()) + " bytes)"));
+    }
 }
 
 } // namespace chipsheet

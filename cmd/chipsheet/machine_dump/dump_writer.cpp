@@ -97,6 +97,7 @@ std::string writeDump(const MachineDump& dump) {
     if (dump.exitStatus) {
         out += "exit " + std::to_string(*dump.exitStatus) + "\n";
     }
+    out += "end\n";
     return out;
 }
 

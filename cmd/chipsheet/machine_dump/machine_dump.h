@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "description/logical_cpu_count.h"
+#include "machine_dump/byte_lines.h"
 #include "probe/cpuid_amd64.h"
 
 #include <array>
@@ -41,7 +42,7 @@ struct RecordedRegRun {
 // report expected from it.
 struct MachineDump {
     std::optional<std::string> machine;
-    std::vector<std::string> notes;
+    ByteLines notes;
     std::optional<ProcessAffinity> affinity;
     std::optional<std::uint32_t> processors;
     // The failure text when the topology query could not be reached.
@@ -52,12 +53,14 @@ struct MachineDump {
     std::map<std::uint32_t, std::string> messages;
     std::map<std::pair<std::uint32_t, std::uint32_t>, CPUIDWords> cpuid;
     std::map<std::string, RecordedRegRun> reg;
-    std::vector<std::string> report;
+    ByteLines report;
     std::optional<std::uint32_t> exitStatus;
 };
 
 // The dump in a file's bytes (dump_reader.cpp). Fails with "dump line N: ..." for the first
-// malformed line, or "dump: ..." when the lines contradict each other.
+// malformed line, or "dump: ..." when the lines contradict each other, the dump has no 'end'
+// line or there is not memory enough to hold it. What it holds takes no more memory than the
+// text, apart from a few bytes for each message and cpuid line.
 Result<MachineDump> readDump(std::string_view text);
 
 // The dump as the text of a file that readDump reads back to the same dump (dump_writer.cpp).

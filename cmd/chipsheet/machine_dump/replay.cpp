@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <new>
 #include <vector>
 
 namespace chipsheet {
@@ -48,23 +50,44 @@ TopologyCall recordedTopologyCalls(const MachineDump& dump, std::optional<Error>
     };
 }
 
-RegRun recordedRegRunOf(const MachineDump& dump, const std::string& name) {
+// The recorded run of the value. With `taken`, the dump's own runs, its streams are moved
+// out rather than copied: a stranger's dump may hold a value of a gigabyte.
+RegRun recordedRegRunOf(const MachineDump& dump, std::map<std::string, RecordedRegRun>* taken,
+                        const std::string& name) {
     const auto it = dump.reg.find(name);
     if (it == dump.reg.end() || !it->second.outcome) {
         return RegRun{.exitStatus = std::unexpected(Error("no run recorded")),
                       .output = {},
                       .errorOutput = {}};
     }
+    if (taken != nullptr) {
+        RecordedRegRun& run = taken->at(name);
+        return RegRun{.exitStatus = *run.outcome,
+                      .output = std::move(run.output),
+                      .errorOutput = std::move(run.errorOutput)};
+    }
     return RegRun{.exitStatus = *it->second.outcome,
                   .output = it->second.output,
                   .errorOutput = it->second.errorOutput};
 }
 
+// Room for the whole report at once, so that it is not copied as it grows: any long row
+// holds a value from a tool's output or the failure text, the other rows are short.
+std::size_t reportRoom(const MachineDump& dump) {
+    std::size_t room = std::size_t{64} << 10;
+    for (const auto& [name, run] : dump.reg) {
+        room += run.output.size();
+    }
+    for (const auto& [code, text] : dump.messages) {
+        room += text.size();
+    }
+    return room + dump.topologyUnavailable.value_or(std::string()).size();
+}
+
+// A report line as a difference shows it: escaped, and cut where it is longer than any row
+// of a real machine, so that a line of a stranger's dump never fills the screen.
 std::string quoted(std::string_view line) {
-    std::string text(1, '"');
-    text += escapeDumpBytes(line);
-    text += '"';
-    return text;
+    return quoteDumpBytes(line, 200, '"');
 }
 
 } // namespace
@@ -79,7 +102,10 @@ std::vector<std::string_view> reportLines(std::string_view output) {
     return lines;
 }
 
-Result<ReplayResult> replayDump(const MachineDump& dump) {
+namespace {
+
+Result<ReplayResult> replayTaking(const MachineDump& dump,
+                                  std::map<std::string, RecordedRegRun>* taken) {
     std::optional<Error> fault;
     const CPUSources sources{
         .logicalCPUCount =
@@ -99,9 +125,10 @@ Result<ReplayResult> replayDump(const MachineDump& dump) {
             return fillTopologyFromCalls(recordedTopologyCalls(dump, fault), message, info);
         },
         .queryCPURegistry =
-            [&dump] {
-                return readProcessorValues(
-                    [&dump](const std::string& name) { return recordedRegRunOf(dump, name); });
+            [&dump, taken] {
+                return readProcessorValues([&dump, taken](const std::string& name) {
+                    return recordedRegRunOf(dump, taken, name);
+                });
             },
         .fillInstructionInfo =
             [&dump](cpuInfo& info) {
@@ -114,26 +141,44 @@ Result<ReplayResult> replayDump(const MachineDump& dump) {
             },
     };
     ReplayResult result;
-    result.exitStatus =
-        runReport(sources, [&result](std::string_view piece) { result.output.append(piece); });
+    try {
+        result.output.reserve(reportRoom(dump));
+        result.exitStatus = runReport(sources, [&result](std::string_view piece) {
+            result.output.append(piece);
+            result.pieceEnds.push_back(result.output.size());
+        });
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(Error("dump: there is not memory enough to replay it"));
+    }
     if (fault) {
         return std::unexpected(std::move(*fault));
     }
     return result;
 }
 
+} // namespace
+
+Result<ReplayResult> replayDump(const MachineDump& dump) {
+    return replayTaking(dump, nullptr);
+}
+
+Result<ReplayResult> replayDump(MachineDump&& dump) {
+    return replayTaking(dump, &dump.reg);
+}
+
 std::optional<std::string> firstDifference(const MachineDump& dump, const ReplayResult& got) {
     const std::vector<std::string_view> lines = reportLines(got.output);
-    const std::size_t count = std::max(lines.size(), dump.report.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string expected =
-            i < dump.report.size() ? quoted(dump.report[i]) : std::string("end of report");
-        const std::string actual =
-            i < lines.size() ? quoted(lines[i]) : std::string("end of output");
-        if (expected != actual) {
-            return "report line " + std::to_string(i + 1) + ": expected " + expected + ", got " +
-                   actual;
+    auto expectedLine = dump.report.begin();
+    for (std::size_t i = 0; i < lines.size() || expectedLine != dump.report.end(); ++i) {
+        const bool expectedEnds = expectedLine == dump.report.end();
+        if (!expectedEnds && i < lines.size() && *expectedLine == lines[i]) {
+            ++expectedLine;
+            continue;
         }
+        const std::string expected = expectedEnds ? "end of report" : quoted(*expectedLine);
+        const std::string actual = i < lines.size() ? quoted(lines[i]) : "end of output";
+        return "report line " + std::to_string(i + 1) + ": expected " + expected + ", got " +
+               actual;
     }
     if (!got.output.empty() && !got.output.ends_with('\n')) {
         return "report line " + std::to_string(lines.size()) + ": got no line feed after it";

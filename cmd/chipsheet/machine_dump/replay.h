@@ -14,14 +14,22 @@ namespace chipsheet {
 struct ReplayResult {
     std::string output;
     int exitStatus = 0;
+    // Where each piece that the report wrote ends in the output: a console is handed the
+    // report piece by piece, as chipsheet.exe hands it over.
+    std::vector<std::size_t> pieceEnds;
 };
 
 // The lines of a report, without their line feeds, as a dump's "report" lines hold them.
 std::vector<std::string_view> reportLines(std::string_view output);
 
 // Runs the program's own collection and report with the dump's answers in place of the live
-// calls. Fails with "dump: ..." when the program asks for a topology call the dump lacks.
+// calls. Fails with "dump: ..." when the program asks for a topology call the dump lacks, or
+// when there is not memory enough for what the dump holds.
 Result<ReplayResult> replayDump(const MachineDump& dump);
+
+// The same, taking what the tools printed out of the dump instead of copying it, so that a
+// long value is not held twice; the rest of the dump, its expected report among it, stays.
+Result<ReplayResult> replayDump(MachineDump&& dump);
 
 // The first way in which the result differs from the report and exit status the dump
 // expects, as one line of text; none when they agree. Report lines are shown escaped.

@@ -18,11 +18,7 @@ void writeToHandle(HANDLE handle, bool console, std::string_view text) {
         // known to be a console, because a file or a pipe gets the bytes unchanged. Each
         // piece of output is one row or the failure line, ending in the one line feed that
         // the program writes itself: that line feed stays, any other becomes U+FFFD.
-        const bool lineEnd = text.ends_with('\n');
-        std::u16string wide = consoleText(lineEnd ? text.substr(0, text.size() - 1) : text);
-        if (lineEnd) {
-            wide += u'\n';
-        }
+        const std::u16string wide = consolePiece(text);
         DWORD written = 0;
         WriteConsoleW(handle, reinterpret_cast<const wchar_t*>(wide.data()),
                       static_cast<DWORD>(wide.size()), &written, nullptr);

@@ -5,7 +5,7 @@
 namespace chipsheet {
 
 // Standard output: UTF-16 through the console when it is one, with what the console would
-// obey replaced (see consoleText) but the line feed that ends each piece kept; the bytes
+// obey replaced (see consolePiece) but the line feed that ends each piece kept; the bytes
 // unchanged otherwise.
 OutputSink standardOutputSink();
 

@@ -33,8 +33,53 @@ void appendUtf8(char32_t cp, std::string& out) {
     }
 }
 
+// What a terminal would obey, or what would make a row read otherwise than its bytes: C0
+// controls but tab, DEL, the C1 controls (U+009B is an 8-bit CSI that consoles with VT
+// processing have honoured), and the bidirectional embeddings, overrides and isolates.
 bool isShownAsIs(char32_t c) {
-    return c == U'\t' || (c >= 0x20 && c != 0x7F);
+    const bool control = (c < 0x20 && c != U'\t') || (c >= 0x7F && c <= 0x9F);
+    const bool direction = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return !control && !direction;
+}
+
+void appendUtf16(char32_t cp, std::u16string& out) {
+    if (cp < 0x10000) {
+        out += static_cast<char16_t>(cp);
+    } else {
+        out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+}
+
+// Each character of the text as it may be shown, in turn: U+FFFD for each byte that is not
+// part of valid UTF-8 and for each character that is not shown as it is.
+template <typename Append> void forEachShown(std::string_view text, Append append) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto c = decodeUTF8(text, pos);
+        if (!c) {
+            append(replacementCharacter);
+            ++pos;
+            continue;
+        }
+        pos += c->length;
+        append(isShownAsIs(c->codePoint) ? c->codePoint : replacementCharacter);
+    }
+}
+
+// The piece as shown, with the one line feed that ends it kept as a line feed.
+template <typename Text, typename Append>
+Text shownPiece(std::string_view piece, typename Text::value_type lineFeed, Append append) {
+    const bool lineEnd = piece.ends_with('\n');
+    if (lineEnd) {
+        piece.remove_suffix(1);
+    }
+    Text out;
+    out.reserve(piece.size() + 1);
+    forEachShown(piece, [&out, &append](char32_t c) { append(c, out); });
+    if (lineEnd) {
+        out += lineFeed;
+    }
+    return out;
 }
 
 } // namespace
@@ -80,26 +125,12 @@ std::optional<DecodedCharacter> decodeUTF8(std::string_view text, std::size_t po
     return DecodedCharacter{codePoint, length};
 }
 
-std::u16string consoleText(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto c = decodeUTF8(text, pos);
-        if (!c) {
-            out += static_cast<char16_t>(replacementCharacter);
-            ++pos;
-            continue;
-        }
-        pos += c->length;
-        const char32_t shown = isShownAsIs(c->codePoint) ? c->codePoint : replacementCharacter;
-        if (shown < 0x10000) {
-            out += static_cast<char16_t>(shown);
-        } else {
-            out += static_cast<char16_t>(0xD800 + ((shown - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((shown - 0x10000) & 0x3FF));
-        }
-    }
-    return out;
+std::u16string consolePiece(std::string_view piece) {
+    return shownPiece<std::u16string>(piece, u'\n', appendUtf16);
+}
+
+std::string terminalPiece(std::string_view piece) {
+    return shownPiece<std::string>(piece, '\n', appendUtf8);
 }
 
 std::string utf16ToUtf8(std::u16string_view text) {

@@ -22,10 +22,16 @@ struct DecodedCharacter {
 // (overlong forms, surrogates and values beyond U+10FFFF are not valid).
 std::optional<DecodedCharacter> decodeUTF8(std::string_view text, std::size_t pos);
 
-// The text as UTF-16 for a console to show, with nothing in it that a console would obey: each
-// C0 control character other than tab (line feed included) and DEL becomes U+FFFD, and so does
-// each byte that is not part of valid UTF-8, one for each such byte.
-std::u16string consoleText(std::string_view text);
+// One piece of output as a console is handed it, as UTF-16 with nothing in it that a console
+// would obey or that would make it read otherwise than its bytes: each C0 control character
+// other than tab, DEL, each C1 control character (U+0080 to U+009F) and each bidirectional
+// embedding, override or isolate (U+202A to U+202E, U+2066 to U+2069) becomes U+FFFD, and so
+// does each byte that is not part of valid UTF-8, one for each such byte. The line feed that
+// ends the piece, which the program writes itself, stays; any other becomes U+FFFD.
+std::u16string consolePiece(std::string_view piece);
+
+// The same piece as UTF-8, for a terminal that reads UTF-8.
+std::string terminalPiece(std::string_view piece);
 
 // UTF-8 of UTF-16 text, ending at its first NUL; an unpaired surrogate becomes U+FFFD.
 std::string utf16ToUtf8(std::u16string_view text);

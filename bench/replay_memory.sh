@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Measures chipsheet-replay on dumps a stranger could send, natively on the optimised build
+# without sanitizers (preset bench-native): its peak resident memory (GNU time's maximum
+# resident set) and its time, against the target of at most 3 times the dump's size plus a
+# few MiB, with time growing linearly with the size. The dumps:
+#   - valid dumps of many short lines (a recorded machine followed by "note ab" lines), of 50
+#     and 100 MB, which show both the memory and how the time grows;
+#   - a 256 MiB dump whose second line is one line of random junk;
+#   - a 100 MB model name in the reg output, which replay carries through to the report.
+#
+#   bench/replay_memory.sh [CHIPSHEET-REPLAY]   (scripts/bench runs it last, on its own build)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+# Another build of chipsheet-replay may be named, to compare with.
+replay=${1:-$top/build/bench-native/chipsheet-replay}
+if [ $# -eq 0 ]; then
+    cmake --preset bench-native >/dev/null
+    cmake --build --preset bench-native --target chipsheet-replay >/dev/null
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# A few MiB: what the program takes for a dump of a few KiB.
+allowance_kib=8192
+machine=tests/machines/handwritten-minimal.dump
+
+# A whole dump of SIZE bytes: the machine without its 'end', note lines, 'end'.
+short_lines_dump() {
+    local size=$1 out=$2 head_bytes lines
+    head -n -1 "$machine" >"$out"
+    head_bytes=$(stat -c %s "$out")
+    lines=$(((size - head_bytes - 4) / 8))
+    { yes 'note ab' || true; } | head -n "$lines" >>"$out"
+    echo end >>"$out"
+}
+
+junk_dump() {
+    local size=$1 out=$2
+    {
+        echo 'chipsheet-dump 1'
+        # Random bytes with line feeds and spaces turned into ESC: one line, no field.
+        head -c $((size - 17 - 5)) /dev/urandom | tr '\n ' '\033\033'
+        printf '\nend\n'
+    } >"$out"
+}
+
+# The machine with a model name of SIZE bytes of 'x' in place of its own, and no expected report.
+long_name_dump() {
+    python3 - "$machine" "$1" "$2" <<'PY'
+import sys
+machine, size, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+prefix = b"reg-stdout ProcessorNameString     ProcessorNameString    REG_SZ    "
+with open(machine, "rb") as source, open(out, "wb") as dump:
+    for line in source:
+        if line.startswith(prefix):
+            line = prefix + b"x" * size + b"\\x0d\\x0a\n"
+        elif line.startswith((b"report ", b"exit ")):
+            continue
+        dump.write(line)
+PY
+}
+
+echo
+echo "== chipsheet-replay on dumps a stranger could send (peak resident set, native Release)"
+printf '%-34s %11s %11s %7s %8s %s\n' dump bytes "peak KiB" "x size" seconds verdict
+measure() {
+    local what=$1 file=$2 size kib seconds target_kib verdict
+    size=$(stat -c %s "$file")
+    /usr/bin/time -f '%M %e' -o "$scratch/time.txt" "$replay" "$file" >/dev/null \
+        2>"$scratch/err.txt" </dev/null || true
+    # The last line: GNU time puts "Command exited with non-zero status" before it.
+    read -r kib seconds < <(tail -n 1 "$scratch/time.txt")
+    target_kib=$((3 * size / 1024 + allowance_kib))
+    verdict="within the target of $target_kib KiB"
+    ((kib <= target_kib)) || verdict="ABOVE the target of $target_kib KiB"
+    printf '%-34s %11d %11d %7s %8s %s\n' "$what" "$size" "$kib" \
+        "$(awk -v k="$kib" -v s="$size" 'BEGIN { printf "%.2f", k * 1024 / s }')" "$seconds" \
+        "$verdict"
+    if [ -s "$scratch/err.txt" ]; then
+        printf '    %s\n' "$(head -c 200 "$scratch/err.txt")"
+    fi
+    rm -f "$file"
+}
+
+short_lines_dump 50000000 "$scratch/short50.dump"
+measure "valid, short lines, 50 MB" "$scratch/short50.dump"
+short_lines_dump 100000000 "$scratch/short100.dump"
+measure "valid, short lines, 100 MB" "$scratch/short100.dump"
+junk_dump $((256 << 20)) "$scratch/junk.dump"
+measure "one line of junk, 256 MiB" "$scratch/junk.dump"
+long_name_dump 100000000 "$scratch/name.dump"
+measure "100 MB model name" "$scratch/name.dump"

@@ -1,0 +1,57 @@
+#include "machine_dump/byte_lines.h"
+
+namespace chipsheet {
+
+namespace {
+
+constexpr unsigned char moreBit = 0x80;
+constexpr unsigned lengthBits = 7;
+
+struct LengthPrefix {
+    std::size_t length;
+    std::size_t bytes; // that the prefix itself takes
+};
+
+LengthPrefix readLength(std::string_view text) {
+    std::size_t length = 0;
+    std::size_t at = 0;
+    for (unsigned shift = 0;; shift += lengthBits) {
+        const auto byte = static_cast<unsigned char>(text[at++]);
+        length |= static_cast<std::size_t>(byte & ~moreBit) << shift;
+        if ((byte & moreBit) == 0) {
+            return {length, at};
+        }
+    }
+}
+
+} // namespace
+
+std::string_view ByteLines::Iterator::operator*() const {
+    const LengthPrefix prefix = readLength(rest_);
+    return rest_.substr(prefix.bytes, prefix.length);
+}
+
+ByteLines::Iterator& ByteLines::Iterator::operator++() {
+    const LengthPrefix prefix = readLength(rest_);
+    rest_.remove_prefix(prefix.bytes + prefix.length);
+    return *this;
+}
+
+ByteLines::ByteLines(std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) {
+        push_back(line);
+    }
+}
+
+void ByteLines::push_back(std::string_view line) {
+    std::size_t length = line.size();
+    while (length >= moreBit) {
+        buffer_ += static_cast<char>((length & (moreBit - 1)) | moreBit);
+        length >>= lengthBits;
+    }
+    buffer_ += static_cast<char>(length);
+    buffer_ += line;
+    ++count_;
+}
+
+} // namespace chipsheet

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+namespace chipsheet {
+
+// Byte strings kept one after another in one buffer, each after its length (seven bits to a
+// byte, low bits first, the high bit set on all but the last). A dump may hold millions of
+// short note or report lines; as strings of their own each would cost its 32 bytes and more,
+// here it costs one byte more than its text.
+class ByteLines {
+  public:
+    class Iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
+
+        Iterator() = default;
+        explicit Iterator(std::string_view rest) : rest_(rest) {}
+        std::string_view operator*() const;
+        Iterator& operator++();
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return rest_.data() == other.rest_.data(); }
+
+      private:
+        std::string_view rest_;
+    };
+
+    ByteLines() = default;
+    ByteLines(std::initializer_list<std::string_view> lines);
+
+    // Room for lines whose texts and lengths take this many bytes in all.
+    void reserve(std::size_t bytes) { buffer_.reserve(bytes); }
+    void push_back(std::string_view line);
+    void emplace_back(std::string_view line) { push_back(line); }
+
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Iterator begin() const { return Iterator(buffer_); }
+    Iterator end() const { return Iterator(std::string_view(buffer_.data() + buffer_.size(), 0)); }
+
+    bool operator==(const ByteLines&) const = default;
+
+  private:
+    std::string buffer_;
+    std::size_t count_ = 0;
+};
+
+} // namespace chipsheet
