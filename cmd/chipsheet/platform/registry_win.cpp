@@ -37,7 +37,7 @@ RegRun runRegQuery(const std::string& key, const std::string& name) {
         return RegRun{
             .exitStatus = std::unexpected(launch.error()), .output = {}, .errorOutput = {}};
     }
-    CapturedRun run = runCaptured(launch->program, launch->commandLine);
+    CapturedRun run = runCaptured(*launch);
     RegRun record{.output = std::move(run.output), .errorOutput = std::move(run.errorOutput)};
     if (run.exitStatus) {
         record.exitStatus = static_cast<std::uint32_t>(*run.exitStatus);

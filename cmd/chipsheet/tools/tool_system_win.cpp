@@ -205,19 +205,25 @@ bool createOutputPipe(StreamReader& reader, OwnedHandle& childEnd) {
     return false;
 }
 
-// The tool is a console program: started by a chipsheet that has no console (a service, a
+// The child is a console program: started by a chipsheet that has no console (a service, a
 // detached process), it would be given a console of its own, with a window, for each query.
-// So it is then started without any (DETACHED_PROCESS), which it does not need, as its output
+// A tool is then started without any (DETACHED_PROCESS), which it does not need, as its output
 // goes to pipes. CREATE_NO_WINDOW would hide the window too, but still makes a console for
-// each query: under Wine a process more per query, which doubles the time of a run. With a
-// console, the tool shares it (and with it Ctrl+C) and opens no window. Whether there is a
-// console is asked by opening its screen buffer, which only a process with a console can do
+// each query: under Wine a process more per query, which doubles the time of a run. The batch
+// interpreter needs that console, though: a detached interpreter has every program it runs
+// (reg.exe) start in a new console of its own, and passes its standard handles, the pipes, on
+// only to a program that shares its console, so the output would be lost. With a console, the
+// child shares it (and with it Ctrl+C) and opens no window. Whether there is a console is
+// asked by opening its screen buffer, which only a process with a console can do
 // (GetConsoleWindow has no window to give for Wine's consoles without a display).
-DWORD consoleFlags() {
+DWORD consoleFlags(LaunchedImage image) {
     const OwnedHandle screen(CreateFileW(L"CONOUT$", GENERIC_WRITE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                          0, nullptr));
-    return screen ? 0 : DETACHED_PROCESS;
+    if (screen) {
+        return 0;
+    }
+    return image == LaunchedImage::batchInterpreter ? CREATE_NO_WINDOW : DETACHED_PROCESS;
 }
 
 // Drains both streams at once until both have ended.
@@ -255,7 +261,7 @@ void drainBoth(StreamReader& out, StreamReader& err) {
 
 } // namespace
 
-CapturedRun runCaptured(const std::wstring& program, const std::wstring& commandLine) {
+CapturedRun runCaptured(const ToolLaunch& launch) {
     CapturedRun run;
     StreamReader out;
     StreamReader err;
@@ -280,10 +286,10 @@ CapturedRun runCaptured(const std::wstring& program, const std::wstring& command
     startup.hStdOutput = outChildEnd.get();
     startup.hStdError = errChildEnd.get();
     PROCESS_INFORMATION process{};
-    std::wstring mutableCommandLine = commandLine; // CreateProcessW may write into it
+    std::wstring mutableCommandLine = launch.commandLine; // CreateProcessW may write into it
     const BOOL started =
-        CreateProcessW(program.c_str(), mutableCommandLine.data(), nullptr, nullptr, TRUE,
-                       consoleFlags(), nullptr, nullptr, &startup, &process);
+        CreateProcessW(launch.program.c_str(), mutableCommandLine.data(), nullptr, nullptr, TRUE,
+                       consoleFlags(launch.image), nullptr, nullptr, &startup, &process);
     const DWORD startError = started != 0 ? ERROR_SUCCESS : GetLastError();
     OwnedHandle processHandle(started != 0 ? process.hProcess : nullptr);
     OwnedHandle threadHandle(started != 0 ? process.hThread : nullptr);
@@ -295,7 +301,8 @@ CapturedRun runCaptured(const std::wstring& program, const std::wstring& command
     nullInput.reset();
 
     if (!processHandle) {
-        run.exitStatus = std::unexpected(systemError("starting " + toNarrow(program), startError));
+        run.exitStatus =
+            std::unexpected(systemError("starting " + toNarrow(launch.program), startError));
         return run;
     }
     drainBoth(out, err);
