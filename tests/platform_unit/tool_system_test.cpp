@@ -90,9 +90,9 @@ std::vector<std::wstring> childPipeNames() {
     return names;
 }
 
-// Another process that creates the pipe names first must not make the run fail: the names
-// cannot be foretold, and a name that is taken is replaced. The squatter here holds the names
-// the last run used, which a naming by process and address would use again.
+// Another process that holds the names of the pipes the last run used must not make the next
+// run fail, as it would if the pipes were named after something that repeats (the process and
+// an address, say).
 TEST(RunCaptured, PipeNamesCannotBeTakenInAdvance) {
     const auto first = childPipeNames();
     ASSERT_EQ(first.size(), 2U);
@@ -179,6 +179,9 @@ int openHandleCount() {
 }
 
 TEST(RunCaptured, LeavesNoHandleOpen) {
+    // The thread pool that reads standard error keeps its worker, and the worker's handles, from
+    // its first use on; they are the pool's, not a run's.
+    runFixture(L"spew 10 10 0");
     const int before = openHandleCount();
     for (int i = 0; i < 3; ++i) {
         runFixture(L"spew 10 10 0");

@@ -23,10 +23,11 @@ struct CapturedRun {
 // name the program sees), in the current directory, with a copy of this process's environment
 // and standard input from the null device. Without a console of this process's own, a tool is
 // started without any console, and a batch interpreter with one that has no window, so that
-// the programs it starts share it and its standard handles. Standard output and standard error are
-// drained at the same time, each by a read of its own always in flight, into a buffer without
-// limit, so neither can stall the child. Returns once the child has exited and both streams have
-// ended; no time limit.
+// the programs it starts share it and its standard handles. Standard output and standard error
+// come through anonymous pipes and are drained at the same time, standard error on the thread
+// pool while the calling thread reads standard output, into buffers without limit, so neither
+// can stall the child. Returns once the child has exited and both streams have ended; no time
+// limit.
 CapturedRun runCaptured(const ToolLaunch& launch);
 
 } // namespace chipsheet
