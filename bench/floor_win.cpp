@@ -1,19 +1,39 @@
-// The floor of a chipsheet run: only the work no implementation can avoid. It starts, runs
-// "reg query HKLM\HARDWARE\DESCRIPTION\System\CentralProcessor\0 /v NAME" for the four values,
-// one after another, captures each one's output and waits for it, and ends. It takes every
-// shortcut chipsheet may not: reg.exe straight from the system folder (no search), standard
-// output and standard error in one pipe drained by the main thread (no second reader), and
-// the output left unparsed.
+// The floor of a chipsheet run: the work every implementation must do, done the cheapest
+// correct way. It reads the process's affinity, makes both topology calls (the size, then the
+// records), executes the six CPUID leaves, runs "reg query
+// HKLM\HARDWARE\DESCRIPTION\System\CentralProcessor\0 /v NAME" for the four values one after
+// another, capturing each one's output and waiting for it, writes one row for each fact, and
+// ends. reg.exe is started the way chipsheet starts it: sharing the console when there is one,
+// else without any (DETACHED_PROCESS), which is what costs least. It takes every shortcut
+// chipsheet may not: reg.exe straight from the system folder (no search), standard output and
+// standard error in one anonymous pipe drained by the main thread (no second stream, no names),
+// the output left unparsed and the rows written in one write.
 //
-// Exit status 0 when all four queries ran and exited with 0, else 1, so a floor that did less
-// than its work does not pass unnoticed.
+// Exit status 0 when every step worked and all four queries exited with 0, else 1, so a floor
+// that did less than its work does not pass unnoticed.
 #include <windows.h>
 
+#include <cpuid.h>
+
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
-bool runQuery(const std::wstring& reg, const wchar_t* name, HANDLE nul) {
+bool hasConsole() {
+    const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (screen == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    CloseHandle(screen);
+    return true;
+}
+
+bool runQuery(const std::wstring& reg, const wchar_t* name, HANDLE nul, DWORD flags,
+              std::string& output) {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
@@ -32,7 +52,7 @@ bool runQuery(const std::wstring& reg, const wchar_t* name, HANDLE nul) {
         L"reg query HKLM\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0 /v ";
     command += name;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(reg.c_str(), command.data(), nullptr, nullptr, TRUE, 0,
+    const BOOL started = CreateProcessW(reg.c_str(), command.data(), nullptr, nullptr, TRUE, flags,
                                         nullptr, nullptr, &startup, &process);
     CloseHandle(writeEnd);
     if (!started) {
@@ -40,7 +60,6 @@ bool runQuery(const std::wstring& reg, const wchar_t* name, HANDLE nul) {
         return false;
     }
 
-    std::string output;
     char chunk[4096];
     DWORD got = 0;
     while (ReadFile(readEnd, chunk, sizeof(chunk), &got, nullptr) && got > 0) {
@@ -55,24 +74,64 @@ bool runQuery(const std::wstring& reg, const wchar_t* name, HANDLE nul) {
     return status == 0 && !output.empty();
 }
 
+void addRow(std::string& rows, const char* label, const std::string& value) {
+    std::string padded = std::string(label) + ":";
+    padded.resize(21, ' ');
+    rows += padded + value + "\n";
+}
+
 } // namespace
 
 int main() {
-    wchar_t system[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
+    bool allRan = true;
+    std::string rows;
+
+    DWORD_PTR processMask = 0;
+    DWORD_PTR systemMask = 0;
+    allRan = GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask) != 0 && allRan;
+    addRow(rows, "CPU(s)", std::to_string(__builtin_popcountll(processMask)));
+
+    DWORD length = 0;
+    GetLogicalProcessorInformationEx(RelationAll, nullptr, &length);
+    std::vector<std::uint64_t> records((length + 7) / 8);
+    allRan =
+        GetLogicalProcessorInformationEx(
+            RelationAll, reinterpret_cast<PSYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX>(records.data()),
+            &length) != 0 &&
+        allRan;
+    addRow(rows, "Topology bytes", std::to_string(length));
+
+    std::uint32_t words = 0;
+    for (const unsigned leaf : {0x0U, 0x1U, 0x7U, 0x40000000U, 0x80000000U, 0x80000001U}) {
+        unsigned int eax = 0;
+        unsigned int ebx = 0;
+        unsigned int ecx = 0;
+        unsigned int edx = 0;
+        __cpuid_count(leaf, 0, eax, ebx, ecx, edx);
+        words ^= eax ^ ebx ^ ecx ^ edx;
+    }
+    addRow(rows, "CPUID", std::to_string(words));
+
+    std::array<wchar_t, MAX_PATH> system{};
+    const UINT systemLength = GetSystemDirectoryW(system.data(), MAX_PATH);
+    if (systemLength == 0 || systemLength >= MAX_PATH) {
         return 1;
     }
-    const std::wstring reg = std::wstring(system, length) + L"\\reg.exe";
-
+    const std::wstring reg = std::wstring(system.data(), systemLength) + L"\\reg.exe";
+    const DWORD flags = hasConsole() ? 0 : DETACHED_PROCESS;
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                              OPEN_EXISTING, 0, nullptr);
-    bool allRan = true;
     for (const wchar_t* name :
          {L"VendorIdentifier", L"ProcessorNameString", L"Identifier", L"~MHz"}) {
-        allRan = runQuery(reg, name, nul) && allRan;
+        std::string output;
+        allRan = runQuery(reg, name, nul, flags, output) && allRan;
+        addRow(rows, "reg output", std::to_string(output.size()));
     }
     CloseHandle(nul);
+
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), rows.data(), static_cast<DWORD>(rows.size()),
+              &written, nullptr);
     return allRan ? 0 : 1;
 }

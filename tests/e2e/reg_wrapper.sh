@@ -4,6 +4,9 @@
 # never runs, even though the interpreter would look for a bare "reg" there first. The quotes
 # hold for folders with spaces, "&" and "^". A reg.vbs, or a batch file under a folder with "%"
 # (which the interpreter would expand), runs nothing and leaves the registry rows unknown.
+# A wrapper that runs the system's reg.exe gives the registry's values whether or not the program
+# has a console; without one, the interpreter must share a console with reg.exe for reg.exe to
+# write to the interpreter's pipes. Every run is followed by the round trip of chipsheet-dump.exe.
 source "$(dirname "$0")/lib/common.sh"
 source "$(dirname "$0")/lib/registry.sh"
 
@@ -11,7 +14,7 @@ source "$(dirname "$0")/lib/registry.sh"
 out=$work_dir/report.txt
 marker=planted-tool-ran
 drive_c=$CHIPSHEET_WINEPREFIX/drive_c
-wine_in_prefix cmd /c exit >/dev/null 2>&1 || true # creates the prefix when missing
+keep_wine_server # the values the wrapper of the system's reg.exe reads are set here
 
 # The planted program leaves the marker in the working directory when it runs.
 plant_dir=$work_dir/planted
@@ -25,17 +28,27 @@ wrapper() {
     mkdir -p "$dir"
     printf '@echo off\r\necho     %%4    REG_SZ    %s\r\n' "$3" >"$dir/$2"
 }
-trap 'rm -rf "$work_dir" "$drive_c/chipsheet-test"' EXIT
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work_dir" "$drive_c/chipsheet-test"' EXIT
+cd "$plant_dir"
 
-# Runs chipsheet.exe from the plant directory with the Windows folder first on its search path
-# (Wine puts WINEPATH in front of the system's path) and no search of the current directory;
-# DECOY is defined for the folder named after it.
+# Runs a command with the Windows folder first on the search path (Wine puts WINEPATH in front
+# of the system's path), no search of the current directory, and DECOY defined for the folder
+# named after it.
+#   first_on_path DIR_UNDER_C_CHIPSHEET_TEST COMMAND...
+first_on_path() {
+    local dir=$1
+    shift
+    env "WINEPATH=C:\\chipsheet-test\\$dir" NoDefaultCurrentDirectoryInExePath=1 DECOY=decoy "$@"
+}
+
+# Runs chipsheet.exe that way, without a console, from the plant directory.
 run_with_first_on_path() {
-    status=0
-    (cd "$plant_dir" && WINEPATH="C:\\chipsheet-test\\$1" NoDefaultCurrentDirectoryInExePath=1 \
-        DECOY=decoy \
-        "$CHIPSHEET_WINE_RUN" "$CHIPSHEET_WINEPREFIX" "$CHIPSHEET_EXE") \
-        >"$out" 2>"$out.err" </dev/null || status=$?
+    run_chipsheet "$out" first_on_path "$1"
+}
+
+# After a run of either program: the planted program never ran.
+expect_not_planted() {
+    [ ! -e "$plant_dir/$marker" ] || fail "the planted reg.exe ran $1"
 }
 
 expect_wrapper_rows() {
@@ -58,8 +71,10 @@ for case in 'cmd|from-cmd' 'bat|from-bat' 'a b & c|from-spaced' 'x^y|from-caret'
     dir=${case%|*} text=${case#*|}
     run_with_first_on_path "$dir"
     expect_equal "$status" 0 "exit status with the wrapper in '$dir'"
-    [ ! -e "$plant_dir/$marker" ] || fail "the planted reg.exe ran instead of the wrapper in '$dir'"
+    expect_not_planted "instead of the wrapper in '$dir'"
     expect_wrapper_rows "$text" "the wrapper in '$dir'"
+    expect_round_trip
+    expect_not_planted "instead of the wrapper in '$dir' for chipsheet-dump.exe"
 done
 
 # Nothing runs: a script that is no program, and a batch file under a folder with "%".
@@ -71,7 +86,63 @@ wrapper pdecoyq reg.cmd decoy # where the folder would lead if %DECOY% were expa
 for dir in vbs 'p%DECOY%q'; do
     run_with_first_on_path "$dir"
     expect_equal "$status" 0 "exit status with the reg in '$dir'"
-    [ ! -e "$plant_dir/$marker" ] || fail "the planted reg.exe ran with the reg in '$dir'"
+    expect_not_planted "with the reg in '$dir'"
     expect_registry_values_absent "$out"
     expect_row "$out" "Architecture" amd64
+    expect_round_trip
+    expect_not_planted "with the reg in '$dir' for chipsheet-dump.exe"
 done
+
+# A wrapper that runs the system's reg.exe, which the interpreter starts as a program of its own.
+system_reg_rows=$(
+    row "Vendor ID" WrapperVendor
+    row "Model name" "Wrapper Test CPU"
+    row "CPU family" 25
+    row "Model" 33
+    row "Stepping" 2
+    row "CPU max MHz" 3700
+)
+set_cpu_value VendorIdentifier REG_SZ WrapperVendor
+set_cpu_value ProcessorNameString REG_SZ "Wrapper Test CPU"
+set_cpu_value Identifier REG_SZ "AMD64 Family 25 Model 33 Stepping 2"
+set_cpu_value "~MHz" REG_DWORD 3700
+mkdir -p "$drive_c/chipsheet-test/system-reg"
+printf '@C:\\windows\\system32\\reg.exe %%*\r\n' >"$drive_c/chipsheet-test/system-reg/reg.cmd"
+
+# Without a console (standard input the null device, output a file, no terminal): chipsheet.exe,
+# then chipsheet-dump.exe run the same way, whose replay must print the same report.
+run_with_first_on_path system-reg
+expect_equal "$status" 0 "exit status with the system's reg behind a wrapper, without a console"
+expect_equal "$(registry_rows "$out")" "$system_reg_rows" \
+    "registry rows with the system's reg behind a wrapper, without a console"
+expect_round_trip
+expect_not_planted "with the system's reg behind a wrapper"
+
+# With a console: both programs on a pseudo-terminal (script(1)), from the plant directory.
+command -v script >/dev/null ||
+    skip "script(1) is not installed: the wrapper of the system's reg ran without a console only"
+
+# Runs a shell command on a pseudo-terminal with the wrapper first on the path; terminal.txt gets
+# what the terminal received, without carriage returns and cursor sequences.
+run_on_terminal() {
+    status=0
+    first_on_path system-reg script -qec "$1" /dev/null </dev/null >"$work_dir/terminal.raw" 2>&1 ||
+        status=$?
+    sed -e $'s/\x1b\\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' "$work_dir/terminal.raw" \
+        >"$work_dir/terminal.txt"
+}
+run_on_terminal "'$CHIPSHEET_WINE_RUN' '$CHIPSHEET_WINEPREFIX' '$CHIPSHEET_EXE'"
+expect_equal "$status" 0 "exit status on a terminal"
+expect_equal "$(registry_rows "$work_dir/terminal.txt")" "$system_reg_rows" \
+    "registry rows with the system's reg behind a wrapper, on a terminal"
+
+dump=$work_dir/terminal.dump
+run_on_terminal "'$CHIPSHEET_WINE_RUN' '$CHIPSHEET_WINEPREFIX' '$CHIPSHEET_DUMP_EXE' \
+'$(windows_path "$dump")'"
+[ "$status" = 0 ] && [ -s "$dump" ] ||
+    fail "chipsheet-dump.exe on a terminal: status $status: $(cat "$work_dir/terminal.txt")"
+run_replay "$dump" "$work_dir/replayed.txt"
+expect_equal "$replay_status" 0 "exit status of the replay of the dump made on a terminal"
+expect_equal "$(registry_rows "$work_dir/replayed.txt")" "$system_reg_rows" \
+    "registry rows of the dump made on a terminal with the system's reg behind a wrapper"
+expect_not_planted "on a terminal"

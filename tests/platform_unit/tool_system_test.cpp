@@ -1,3 +1,4 @@
+#include "tools/tool_launch.h"
 #include "tools/tool_system_win.h"
 #include "windows/windows_system_win.h"
 
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,12 +22,20 @@ std::wstring fixtureTool() {
     return path.substr(0, path.find_last_of(L"\\/") + 1) + L"fixture_tool.exe";
 }
 
+// The fixture started as a tool, with the arguments after its name.
+CapturedRun runFixture(const std::wstring& arguments) {
+    return runCaptured({.program = fixtureTool(), .commandLine = L"fixture_tool " + arguments});
+}
+
+const ToolLaunch missingProgram = {.program = L"C:\\no such directory\\reg.exe",
+                                   .commandLine = L"reg query"};
+
 TEST(RunCaptured, DrainsBothStreamsAtOnceAndReportsTheExitStatus) {
     // Standard error fills up first: a caller that read standard output to its end before
     // standard error would wait forever on a child stalled on a full pipe.
     constexpr unsigned long size = 1UL << 20;
-    const auto run = runCaptured(fixtureTool(), L"fixture_tool spew " + std::to_wstring(size) +
-                                                    L" " + std::to_wstring(size) + L" 3");
+    const auto run =
+        runFixture(L"spew " + std::to_wstring(size) + L" " + std::to_wstring(size) + L" 3");
     ASSERT_TRUE(run.exitStatus.has_value()) << run.exitStatus.error().message;
     EXPECT_EQ(*run.exitStatus, 3UL);
     EXPECT_EQ(run.output, std::string(size, 'o'));
@@ -44,7 +54,7 @@ TEST(RunCaptured, StandardInputIsTheNullDevice) {
     const HANDLE savedInput = GetStdHandle(STD_INPUT_HANDLE);
     SetStdHandle(STD_INPUT_HANDLE, readEnd);
 
-    const auto run = runCaptured(fixtureTool(), L"fixture_tool stdin");
+    const auto run = runFixture(L"stdin");
 
     SetStdHandle(STD_INPUT_HANDLE, savedInput);
     CloseHandle(readEnd);
@@ -53,7 +63,7 @@ TEST(RunCaptured, StandardInputIsTheNullDevice) {
 }
 
 TEST(RunCaptured, AProgramThatCannotStartIsAnError) {
-    const auto run = runCaptured(L"C:\\no such directory\\reg.exe", L"reg query");
+    const auto run = runCaptured(missingProgram);
     ASSERT_FALSE(run.exitStatus.has_value());
     // The reason is the system's text for the code, as everywhere else an error code is shown.
     const std::string prefix = "starting C:\\no such directory\\reg.exe: ";
@@ -68,7 +78,7 @@ TEST(RunCaptured, AProgramThatCannotStartIsAnError) {
 // The names of the pipes behind a child's standard output and standard error, as the child
 // sees them ("\Device\NamedPipe\...").
 std::vector<std::wstring> childPipeNames() {
-    const auto run = runCaptured(fixtureTool(), L"fixture_tool pipe-names");
+    const auto run = runFixture(L"pipe-names");
     EXPECT_TRUE(run.exitStatus.has_value());
     std::vector<std::wstring> names;
     std::size_t start = 0;
@@ -80,9 +90,9 @@ std::vector<std::wstring> childPipeNames() {
     return names;
 }
 
-// Another process that creates the pipe names first must not make the run fail: the names
-// cannot be foretold, and a name that is taken is replaced. The squatter here holds the names
-// the last run used, which a naming by process and address would use again.
+// Another process that holds the names of the pipes the last run used must not make the next
+// run fail, as it would if the pipes were named after something that repeats (the process and
+// an address, say).
 TEST(RunCaptured, PipeNamesCannotBeTakenInAdvance) {
     const auto first = childPipeNames();
     ASSERT_EQ(first.size(), 2U);
@@ -113,10 +123,46 @@ TEST(RunCaptured, PipeNamesCannotBeTakenInAdvance) {
 // be given a console, which on Windows comes with a window of its own.
 TEST(RunCaptured, WithoutAConsoleTheChildGetsNone) {
     FreeConsole();
-    const auto run = runCaptured(fixtureTool(), L"fixture_tool console");
+    const auto run = runFixture(L"console");
     AttachConsole(ATTACH_PARENT_PROCESS);
     ASSERT_TRUE(run.exitStatus.has_value()) << run.exitStatus.error().message;
     EXPECT_EQ(run.output, "0");
+}
+
+// A batch file's interpreter, though, must pass its standard handles on to the programs it
+// runs, which it does only for those that share its console: started without any, it would
+// have each start in a console of its own and the output would never reach the pipes.
+TEST(RunCaptured, WithoutAConsoleWhatABatchFileRunsWritesToThePipes) {
+    std::array<wchar_t, MAX_PATH + 1> directory{};
+    const DWORD length = GetTempPathW(static_cast<DWORD>(directory.size()), directory.data());
+    ASSERT_GT(length, 0U);
+    const std::wstring wrapper = std::wstring(directory.data(), length) + L"chipsheet-wrapper-" +
+                                 std::to_wstring(GetCurrentProcessId()) + L".cmd";
+    {
+        const OwnedHandle file(CreateFileW(wrapper.c_str(), GENERIC_WRITE, 0, nullptr,
+                                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file);
+        const std::string text = "@\"" + toNarrow(fixtureTool()) + "\" %*\r\n";
+        DWORD written = 0;
+        ASSERT_NE(
+            WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr),
+            0);
+    }
+    wchar_t system32[MAX_PATH];
+    ASSERT_NE(GetSystemDirectoryW(system32, MAX_PATH), 0U);
+    const std::array<std::wstring, 4> arguments = {L"spew", L"3", L"2", L"0"};
+    const auto launch = toolLaunchFor(wrapper, L"reg", system32, arguments);
+    ASSERT_TRUE(launch.has_value()) << launch.error().message;
+
+    FreeConsole();
+    const auto run = runCaptured(*launch);
+    AttachConsole(ATTACH_PARENT_PROCESS);
+    DeleteFileW(wrapper.c_str());
+
+    ASSERT_TRUE(run.exitStatus.has_value()) << run.exitStatus.error().message;
+    EXPECT_EQ(*run.exitStatus, 0UL);
+    EXPECT_EQ(run.output, "ooo");
+    EXPECT_EQ(run.errorOutput, "ee");
 }
 
 // Counts this process's open handles by asking about every handle value in a range wide
@@ -133,10 +179,13 @@ int openHandleCount() {
 }
 
 TEST(RunCaptured, LeavesNoHandleOpen) {
+    // The thread pool that reads standard error keeps its worker, and the worker's handles, from
+    // its first use on; they are the pool's, not a run's.
+    runFixture(L"spew 10 10 0");
     const int before = openHandleCount();
     for (int i = 0; i < 3; ++i) {
-        runCaptured(fixtureTool(), L"fixture_tool spew 10 10 0");
-        runCaptured(L"C:\\no such directory\\reg.exe", L"reg query");
+        runFixture(L"spew 10 10 0");
+        runCaptured(missingProgram);
     }
     EXPECT_EQ(openHandleCount(), before);
 }

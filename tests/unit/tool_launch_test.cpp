@@ -19,6 +19,7 @@ TEST(ToolLaunch, AProgramImageStartsItself) {
         ASSERT_TRUE(launch.has_value()) << launch.error().message;
         EXPECT_EQ(launch->program, file);
         EXPECT_EQ(launch->commandLine, L"reg query HKLM\\HARDWARE /v ~MHz");
+        EXPECT_EQ(launch->image, LaunchedImage::tool);
     }
 }
 
@@ -36,6 +37,8 @@ TEST(ToolLaunch, ABatchFileRunsInTheSystemInterpreterWithItsPathQuoted) {
         EXPECT_EQ(launch->program, L"C:\\Windows\\system32\\cmd.exe");
         EXPECT_EQ(launch->commandLine,
                   L"cmd /d /v:off /s /c \"\"" + file + L"\" query HKLM\\HARDWARE /v ~MHz\"");
+        // Told apart, so that the interpreter is given the console the programs it runs share.
+        EXPECT_EQ(launch->image, LaunchedImage::batchInterpreter);
     }
     const auto launch = toolLaunchFor(L"C:\\tools\\reg.cmd", L"reg", L"D:\\system\\", query);
     ASSERT_TRUE(launch.has_value());

@@ -23,10 +23,9 @@ std::wstring systemDirectory() {
                                                   : std::wstring(buffer.data(), length);
 }
 
-} // namespace
-
-RegRun runRegQuery(const std::string& key, const std::string& name) {
-    const auto program = findTool(L"reg", windowsToolSearchSystem());
+// The query run with the file the search gave, or the search's failure.
+RegRun runFoundReg(const Result<std::wstring>& program, const std::string& key,
+                   const std::string& name) {
     if (!program) {
         return RegRun{
             .exitStatus = std::unexpected(program.error()), .output = {}, .errorOutput = {}};
@@ -37,7 +36,7 @@ RegRun runRegQuery(const std::string& key, const std::string& name) {
         return RegRun{
             .exitStatus = std::unexpected(launch.error()), .output = {}, .errorOutput = {}};
     }
-    CapturedRun run = runCaptured(launch->program, launch->commandLine);
+    CapturedRun run = runCaptured(*launch);
     RegRun record{.output = std::move(run.output), .errorOutput = std::move(run.errorOutput)};
     if (run.exitStatus) {
         record.exitStatus = static_cast<std::uint32_t>(*run.exitStatus);
@@ -45,6 +44,16 @@ RegRun runRegQuery(const std::string& key, const std::string& name) {
         record.exitStatus = std::unexpected(std::move(run.exitStatus.error()));
     }
     return record;
+}
+
+Result<std::wstring> findReg() {
+    return findTool(L"reg", windowsToolSearchSystem());
+}
+
+} // namespace
+
+RegRun runRegQuery(const std::string& key, const std::string& name) {
+    return runFoundReg(findReg(), key, name);
 }
 
 RegRun runCPURegistryQuery(const std::string& name) {
@@ -55,8 +64,13 @@ Result<std::string> regQuery(const std::string& key, const std::string& name) {
     return interpretRegRun(runRegQuery(key, name), name);
 }
 
+// One search serves the four queries. A search is not cheap: under Wine it takes close to a
+// millisecond, as a name missing from the system directory (reg.com) is looked for among all
+// its entries in any case.
 RegistryValues queryCPURegistry() {
-    return readProcessorValues(runCPURegistryQuery);
+    const auto program = findReg();
+    return readProcessorValues(
+        [&program](const std::string& name) { return runFoundReg(program, processorKey, name); });
 }
 
 } // namespace chipsheet

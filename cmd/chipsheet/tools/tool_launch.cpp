@@ -53,6 +53,7 @@ Result<ToolLaunch> toolLaunchFor(std::wstring_view file, std::wstring_view name,
         return ToolLaunch{
             .program = std::wstring(file),
             .commandLine = std::wstring(name) + joinedArguments(arguments),
+            .image = LaunchedImage::tool,
         };
     }
     if (extension == L".bat" || extension == L".cmd") {
@@ -74,6 +75,7 @@ Result<ToolLaunch> toolLaunchFor(std::wstring_view file, std::wstring_view name,
             .program = interpreter,
             .commandLine = L"cmd /d /v:off /s /c \"\"" + std::wstring(file) + L"\"" +
                            joinedArguments(arguments) + L"\"",
+            .image = LaunchedImage::batchInterpreter,
         };
     }
     return std::unexpected(

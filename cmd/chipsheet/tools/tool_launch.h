@@ -8,10 +8,15 @@
 
 namespace chipsheet {
 
+// What the started image is: the tool itself, or the command interpreter running a batch
+// file, which starts the programs the file names and passes its standard handles on to them.
+enum class LaunchedImage { tool, batchInterpreter };
+
 // How to start a file that the search found: the image to start and its whole command line.
 struct ToolLaunch {
     std::wstring program;
     std::wstring commandLine;
+    LaunchedImage image = LaunchedImage::tool;
 };
 
 // The launch of the file at a full path, found by searching for the bare name, with the given
