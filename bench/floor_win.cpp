@@ -2,12 +2,14 @@
 // correct way. It reads the process's affinity, makes both topology calls (the size, then the
 // records), executes the six CPUID leaves, runs "reg query
 // HKLM\HARDWARE\DESCRIPTION\System\CentralProcessor\0 /v NAME" for the four values one after
-// another, capturing each one's output and waiting for it, writes one row for each fact, and
-// ends. reg.exe is started the way chipsheet starts it: sharing the console when there is one,
-// else without any (DETACHED_PROCESS), which is what costs least. It takes every shortcut
-// chipsheet may not: reg.exe straight from the system folder (no search), standard output and
-// standard error in one anonymous pipe drained by the main thread (no second stream, no names),
-// the output left unparsed and the rows written in one write.
+// another, capturing each one's standard output and standard error apart and waiting for it,
+// writes one row for each fact, and ends. reg.exe is started the way chipsheet starts it:
+// sharing the console when there is one, else without any (DETACHED_PROCESS), which is what
+// costs least. The two streams must be read at the same time, or a full one stalls the child;
+// with anonymous pipes, which have no name to guess or take, that takes a second reader, and
+// the cheapest one measured is a work item of the thread pool, whose worker serves all four
+// runs. It takes every shortcut chipsheet may not: reg.exe straight from the system folder (no
+// search), the output left unparsed and the rows written in one write.
 //
 // Exit status 0 when every step worked and all four queries exited with 0, else 1, so a floor
 // that did less than its work does not pass unnoticed.
@@ -32,46 +34,72 @@ bool hasConsole() {
     return true;
 }
 
+struct PipeRead {
+    HANDLE pipe = nullptr;
+    std::string data;
+    HANDLE ended = nullptr;
+};
+
+void drain(PipeRead& read) {
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(read.pipe, chunk, sizeof(chunk), &got, nullptr) && got > 0) {
+        read.data.append(chunk, got);
+    }
+    CloseHandle(read.pipe);
+}
+
+void CALLBACK drainOnPool(PTP_CALLBACK_INSTANCE instance, void* context) {
+    auto* read = static_cast<PipeRead*>(context);
+    drain(*read);
+    SetEventWhenCallbackReturns(instance, read->ended);
+}
+
 bool runQuery(const std::wstring& reg, const wchar_t* name, HANDLE nul, DWORD flags,
               std::string& output) {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+    PipeRead out;
+    PipeRead err;
+    HANDLE outWrite = nullptr;
+    HANDLE errWrite = nullptr;
+    if (!CreatePipe(&out.pipe, &outWrite, &inheritable, 0) ||
+        !CreatePipe(&err.pipe, &errWrite, &inheritable, 0)) {
         return false;
     }
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(out.pipe, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(err.pipe, HANDLE_FLAG_INHERIT, 0);
+    err.ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (err.ended == nullptr || !TrySubmitThreadpoolCallback(drainOnPool, &err, nullptr)) {
+        return false;
+    }
 
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = nul;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
     std::wstring command =
         L"reg query HKLM\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0 /v ";
     command += name;
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessW(reg.c_str(), command.data(), nullptr, nullptr, TRUE, flags,
                                         nullptr, nullptr, &startup, &process);
-    CloseHandle(writeEnd);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    drain(out);
+    WaitForSingleObject(err.ended, INFINITE);
+    CloseHandle(err.ended);
     if (!started) {
-        CloseHandle(readEnd);
         return false;
     }
-
-    char chunk[4096];
-    DWORD got = 0;
-    while (ReadFile(readEnd, chunk, sizeof(chunk), &got, nullptr) && got > 0) {
-        output.append(chunk, got);
-    }
-    CloseHandle(readEnd);
+    output = std::move(out.data);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 1;
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return status == 0 && !output.empty();
+    return status == 0 && !output.empty() && err.data.empty();
 }
 
 void addRow(std::string& rows, const char* label, const std::string& value) {
