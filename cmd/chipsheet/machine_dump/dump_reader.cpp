@@ -402,8 +402,8 @@ void countGrowingLine(std::string_view line, Survey& survey) {
     } else if (keyword == "message" && space != std::string_view::npos) {
         const std::string_view rest = line.substr(space + 1);
         const auto textStart = rest.find(' ');
-        // An escaped text is never shorter than the bytes it stands for.
         ++survey.messages;
+        // An escaped text is never shorter than the bytes it stands for.
         survey.messageBytes += ByteLines::bytesFor(
             textStart == std::string_view::npos ? 0 : rest.size() - textStart - 1);
     } else if (keyword == "cpuid") {
