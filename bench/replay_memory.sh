@@ -5,6 +5,9 @@
 # few MiB, with time growing linearly with the size. The dumps:
 #   - valid dumps of many short lines (a recorded machine followed by "note ab" lines), of 50
 #     and 100 MB, which show both the memory and how the time grows;
+#   - valid 100 MB dumps of message lines of distinct codes, with short texts in code order,
+#     short texts in scattered order (which the reader sorts) and texts of 1000 bytes;
+#   - a valid 100 MB dump of cpuid lines of distinct leaves and subleaves;
 #   - a 256 MiB dump whose second line is one line of random junk;
 #   - a 100 MB model name in the reg output, which replay carries through to the report.
 #
@@ -34,6 +37,24 @@ short_lines_dump() {
     head_bytes=$(stat -c %s "$out")
     lines=$(((size - head_bytes - 4) / 8))
     { yes 'note ab' || true; } | head -n "$lines" >>"$out"
+    echo end >>"$out"
+}
+
+# A whole dump of SIZE bytes at most: the machine without its 'end', the lines that the awk
+# expression LINE gives for n = 0, 1, 2, ... while they fit, and 'end'. The machine has no
+# message lines and cpuid lines only for leaves below 0x100 and from 0x80000000.
+generated_dump() {
+    local size=$1 out=$2 line=$3 head_bytes
+    head -n -1 "$machine" >"$out"
+    head_bytes=$(stat -c %s "$out")
+    awk -v budget=$((size - head_bytes - 4)) "BEGIN {
+        for (n = 0; ; ++n) {
+            line = $line
+            used += length(line)
+            if (used > budget) exit
+            printf \"%s\", line
+        }
+    }" >>"$out"
     echo end >>"$out"
 }
 
@@ -89,6 +110,17 @@ short_lines_dump 50000000 "$scratch/short50.dump"
 measure "valid, short lines, 50 MB" "$scratch/short50.dump"
 short_lines_dump 100000000 "$scratch/short100.dump"
 measure "valid, short lines, 100 MB" "$scratch/short100.dump"
+generated_dump 100000000 "$scratch/messages.dump" '"message " n " ab\n"'
+measure "valid, short messages, 100 MB" "$scratch/messages.dump"
+# n * 40503 modulo 2^24 takes every value once: the codes come in no order.
+generated_dump 100000000 "$scratch/scattered.dump" '"message " (n * 40503) % 16777216 " ab\n"'
+measure "valid, scattered messages, 100 MB" "$scratch/scattered.dump"
+generated_dump 100000000 "$scratch/long.dump" \
+    '"message " n " " sprintf("%01000d", 0) "\n"'
+measure "valid, 1000-byte messages, 100 MB" "$scratch/long.dump"
+generated_dump 100000000 "$scratch/cpuid.dump" \
+    'sprintf("cpuid 0x%x 0x%x 0x0 0x0 0x0 0x0\n", 256 + int(n / 4096), n % 4096)'
+measure "valid, cpuid lines, 100 MB" "$scratch/cpuid.dump"
 junk_dump $((256 << 20)) "$scratch/junk.dump"
 measure "one line of junk, 256 MiB" "$scratch/junk.dump"
 long_name_dump 100000000 "$scratch/name.dump"

@@ -76,26 +76,34 @@ expected='ok good.dump
 FAIL changed.dump: report line 9: expected "Core(s):             3", got "Core(s):             2"'
 [ "$(tr -d '\r' <out.txt)" = "$expected" ] || fail "--check printed '$out'"
 
-# A dump of 8 MB of short lines is held in little more than its size (it once took 7 times
-# it): the peak resident set stays within 3 times the size above that of a dump of a few KiB,
-# which is the runtime's own (Wine's, or the sanitizers' without their quarantine of freed
-# memory).
+# Dumps of 8 MB of short lines are held in little more than their size (note lines once took
+# 7 times it, message lines 5 times, cpuid lines 3 to 4 times): the peak resident set stays
+# within 3 times the size above that of a dump of a few KiB, which is the runtime's own (Wine's,
+# or the sanitizers' without their quarantine of freed memory), and the report is the same.
 peak_kib() {
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0 \
-        /usr/bin/time -f %M -o peak.txt "$@" >/dev/null 2>err.txt </dev/null ||
+        /usr/bin/time -f %M -o peak.txt "$@" >out.txt 2>err.txt </dev/null ||
         fail "$*: $(cat err.txt)"
     tail -n 1 peak.txt
 }
 if [ -x /usr/bin/time ]; then
-    head -n -1 good.dump >notes.dump
-    { yes 'note ab' || true; } | head -n 1000000 >>notes.dump
-    echo end >>notes.dump
     base_kib=$(peak_kib "$@" good.dump)
-    limit_kib=$((base_kib + 3 * $(stat -c %s notes.dump) / 1024))
-    notes_kib=$(peak_kib "$@" notes.dump)
-    ((notes_kib <= limit_kib)) ||
-        fail "notes.dump: peak of $notes_kib KiB, above $limit_kib KiB ($base_kib KiB for good.dump)"
-    rm notes.dump
+    # Notes, messages of distinct codes, and cpuid answers for distinct leaves that no report
+    # asks for.
+    { yes 'note ab' || true; } | head -n 1000000 >notes.lines
+    seq 1000 470000 | sed 's/.*/message & ab/' >messages.lines
+    seq 256 230000 | awk '{ printf "cpuid 0x%x 0x0 0x0 0x0 0x0 0x0\n", $1 }' >cpuid.lines
+    for kind in notes messages cpuid; do
+        { head -n -1 good.dump && cat "$kind.lines" && echo end; } >"$kind.dump"
+        rm "$kind.lines"
+        limit_kib=$((base_kib + 3 * $(stat -c %s "$kind.dump") / 1024))
+        kib=$(peak_kib "$@" "$kind.dump")
+        ((kib <= limit_kib)) ||
+            fail "$kind.dump: peak of $kib KiB, above $limit_kib KiB ($base_kib KiB for good.dump)"
+        [ "$(cat out.txt)" = "$(sed -n 's/^report //p' good.dump)" ] ||
+            fail "$kind.dump: report differs: $(cat out.txt)"
+        rm "$kind.dump"
+    done
 else
     echo "replay_cli: GNU time is not installed; the memory case is not run" >&2
 fi

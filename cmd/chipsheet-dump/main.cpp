@@ -54,7 +54,7 @@ void recordTopology(MachineDump& dump) {
     const MessageLookup messages = [&dump](std::uint32_t code) {
         auto text = systemMessageText(code);
         if (text) {
-            dump.messages[code] = *text;
+            dump.messages.insert_or_assign(code, *text);
         }
         return text;
     };
@@ -115,7 +115,7 @@ MachineDump recordMachine(const std::string& toolVersion) {
     dump.processors = numberOfProcessors();
     recordTopology(dump);
     for (std::uint32_t leaf : recordedLeaves) {
-        dump.cpuid[{leaf, 0}] = cpuid(leaf, 0);
+        dump.cpuid.insert_or_assign({leaf, 0}, cpuid(leaf, 0));
     }
     // A run whose streams or status could not be read to the end has no exit status: it is
     // recorded as not run, with the runner's reason, and with the bytes read until then.

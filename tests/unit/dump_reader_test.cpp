@@ -74,8 +74,9 @@ TEST(DumpReader, ReadsEveryKindOfLine) {
     EXPECT_EQ(dump->topologyCalls[0], (RecordedTopologyCall{false, 4, 122}));
     EXPECT_EQ(dump->topologyCalls[1], (RecordedTopologyCall{true, 4, 0}));
     EXPECT_EQ(dump->topologyBytes, "\x03\x00\x00\xff"s);
-    EXPECT_EQ(dump->messages.at(122), "The data area is too small.");
-    EXPECT_EQ(dump->cpuid.at({0x80000001, 0}), (CPUIDWords{1, 2, 3, 0xffffffff}));
+    EXPECT_EQ(dump->messages.find(122), "The data area is too small.");
+    ASSERT_NE(dump->cpuid.find({0x80000001, 0}), dump->cpuid.end());
+    EXPECT_EQ(dump->cpuid.find({0x80000001, 0})->second, (CPUIDWords{1, 2, 3, 0xffffffff}));
     EXPECT_EQ(dump->reg.at("~MHz").outcome->value(), 0U);
     EXPECT_EQ(dump->reg.at("~MHz").output, "a\r\nb");
     EXPECT_EQ(dump->reg.at("Identifier").outcome->error().message, "no tool: C:\\x");
@@ -178,6 +179,75 @@ TEST(DumpReader, ErrorsNameTheLine) {
         ASSERT_FALSE(dump);
         EXPECT_EQ(dump.error().message, c.error);
     }
+}
+
+// Message and cpuid lines are checked for a repeated key only once all are read, yet the fault
+// shown is still the first in line order, whatever the order of the keys.
+TEST(DumpReader, ARepeatedKeyIsFoundInLineOrder) {
+    const std::string head = "chipsheet-dump 1\n# comment\n";
+    const std::string cpuid1 = "cpuid 0x1 0x0 0x0 0x0 0x0 0x0\n";
+    struct Case {
+        std::string lines;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"message 9 a\nmessage 3 b\nmessage 9 c\nmessage 3 d\n",
+         "dump line 5: a second message for code 9"},
+        {"message 9 a\nmessage 3 b\nmessage 3 c\nmessage 9 d\n",
+         "dump line 5: a second message for code 3"},
+        {"message 5 a\nmessage 5 b\nmessage 5 c\n", "dump line 4: a second message for code 5"},
+        {"message 5 a\nmessage 5 b\nprocessors x\n", "dump line 4: a second message for code 5"},
+        {"message 5 a\nprocessors x\nmessage 5 b\n", "dump line 4: not a decimal number: 'x'"},
+        {"message 5 a\n" + cpuid1 + "\n# x\nmessage 5 b\n" + cpuid1,
+         "dump line 7: a second message for code 5"},
+        {cpuid1 + "message 5 a\n" + cpuid1 + "message 5 b\n",
+         "dump line 5: a second cpuid line for leaf 0x1 subleaf 0x0"},
+        {"cpuid 0x7 0x1 0x0 0x0 0x0 0x0\ncpuid 0x7 0x0 0x0 0x0 0x0 0x0\n"
+         "cpuid 0x7 0x1 0x1 0x1 0x1 0x1\n",
+         "dump line 5: a second cpuid line for leaf 0x7 subleaf 0x1"},
+        {"topology-unavailable gone\ntopology-call 1 0 0 1\nmessage 5\nmessage 5\n",
+         "dump line 6: a second message for code 5"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = head + c.lines + "end\n";
+        SCOPED_TRACE(text);
+        auto dump = readDump(text);
+        ASSERT_FALSE(dump);
+        EXPECT_EQ(dump.error().message, c.error);
+    }
+}
+
+// A stranger's dump need not list codes and leaves in order: each is found, and the writer puts
+// them in order.
+TEST(DumpReader, MessagesAndCPUIDInAnyOrder) {
+    const std::string text = "chipsheet-dump 1\n"
+                             "message 122 b\n"
+                             "cpuid 0x80000000 0x0 0x1 0x0 0x0 0x0\n"
+                             "message 8 \n"
+                             "cpuid 0x7 0x1 0x2 0x0 0x0 0x0\n"
+                             "message 4294967295 c\n"
+                             "message 13 a\n"
+                             "cpuid 0x7 0x0 0x3 0x0 0x0 0x0\n"
+                             "end\n";
+    auto dump = readDump(text);
+    ASSERT_TRUE(dump) << dump.error().message;
+    EXPECT_EQ(dump->messages.find(13), "a");
+    EXPECT_EQ(dump->messages.find(122), "b");
+    EXPECT_EQ(dump->messages.find(8), "");
+    EXPECT_EQ(dump->messages.find(4294967295), "c");
+    EXPECT_EQ(dump->messages.find(14), std::nullopt);
+    ASSERT_NE(dump->cpuid.find({7, 1}), dump->cpuid.end());
+    EXPECT_EQ(dump->cpuid.find({7, 1})->second.EAX, 2U);
+    EXPECT_EQ(dump->cpuid.find({7, 2}), dump->cpuid.end());
+    EXPECT_EQ(writeDump(*dump), "chipsheet-dump 1\n"
+                                "message 8 \n"
+                                "message 13 a\n"
+                                "message 122 b\n"
+                                "message 4294967295 c\n"
+                                "cpuid 0x7 0x0 0x3 0x0 0x0 0x0\n"
+                                "cpuid 0x7 0x1 0x2 0x0 0x0 0x0\n"
+                                "cpuid 0x80000000 0x0 0x1 0x0 0x0 0x0\n"
+                                "end\n");
 }
 
 // A dump cut short in a mail, a paste or on a full disk reads as cut, not as a smaller

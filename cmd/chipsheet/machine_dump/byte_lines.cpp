@@ -43,6 +43,18 @@ ByteLines::ByteLines(std::initializer_list<std::string_view> lines) {
     }
 }
 
+std::size_t ByteLines::bytesFor(std::size_t length) {
+    std::size_t bytes = length + 1;
+    for (; length >= moreBit; length >>= lengthBits) {
+        ++bytes;
+    }
+    return bytes;
+}
+
+std::string_view ByteLines::lineAt(std::size_t start) const {
+    return *Iterator(std::string_view(buffer_).substr(start));
+}
+
 void ByteLines::push_back(std::string_view line) {
     std::size_t length = line.size();
     while (length >= moreBit) {

@@ -45,6 +45,13 @@ class ByteLines {
     void push_back(std::string_view line);
     void emplace_back(std::string_view line) { push_back(line); }
 
+    // What a line of this length takes here, with its length.
+    static std::size_t bytesFor(std::size_t length);
+    // The bytes the lines take: where the next line pushed will start.
+    std::size_t bytes() const { return buffer_.size(); }
+    // The line that starts at this byte.
+    std::string_view lineAt(std::size_t start) const;
+
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     Iterator begin() const { return Iterator(buffer_); }

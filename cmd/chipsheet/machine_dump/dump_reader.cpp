@@ -206,9 +206,8 @@ Result<void> readMessage(std::string_view, FieldList f, MachineDump& dump) {
     if (auto error = firstError(code, text)) {
         return std::unexpected(*error);
     }
-    if (!dump.messages.emplace(*code, std::move(*text)).second) {
-        return std::unexpected(Error("a second message for code " + std::to_string(*code)));
-    }
+    // A second line for the code shows once all are read (findRepeatedLine).
+    dump.messages.append(*code, *text);
     return {};
 }
 
@@ -221,11 +220,8 @@ Result<void> readCPUID(std::string_view, FieldList f, MachineDump& dump) {
         }
         words[i] = *word;
     }
-    const CPUIDWords answer{words[2], words[3], words[4], words[5]};
-    if (!dump.cpuid.emplace(std::pair{words[0], words[1]}, answer).second) {
-        return std::unexpected(Error("a second cpuid line for leaf " + hexText(words[0]) +
-                                     " subleaf " + hexText(words[1])));
-    }
+    // As for messages, a second line for the leaf and subleaf shows once all are read.
+    dump.cpuid.append({words[0], words[1]}, CPUIDWords{words[2], words[3], words[4], words[5]});
     return {};
 }
 
@@ -292,8 +288,13 @@ constexpr std::array<LineKind, 14> lineKinds = {{
 static_assert(std::all_of(lineKinds.begin(), lineKinds.end(),
                           [](const LineKind& kind) { return kind.fields <= mostFields; }));
 
-// Reads one line that is neither empty nor a comment into the dump.
-Result<void> readLine(std::string_view line, MachineDump& dump) {
+// A line that is neither empty nor a comment, as its kind and its fields.
+struct SplitLine {
+    const LineKind* kind;
+    Fields fields;
+};
+
+Result<SplitLine> splitLine(std::string_view line) {
     const auto space = line.find(' ');
     const std::string_view keyword = line.substr(0, space);
     const auto kind = std::find_if(lineKinds.begin(), lineKinds.end(),
@@ -309,7 +310,16 @@ Result<void> readLine(std::string_view line, MachineDump& dump) {
     if (!fields) {
         return std::unexpected(fields.error());
     }
-    return kind->read(keyword, fields->list(), dump);
+    return SplitLine{&*kind, *fields};
+}
+
+// Reads one line that is neither empty nor a comment into the dump.
+Result<void> readLine(std::string_view line, MachineDump& dump) {
+    auto split = splitLine(line);
+    if (!split) {
+        return std::unexpected(split.error());
+    }
+    return split->kind->read(split->kind->keyword, split->fields.list(), dump);
 }
 
 // What no single line shows.
@@ -356,6 +366,11 @@ class LineCursor {
     std::size_t number_ = 0;
 };
 
+// Empty lines and comments, which a reader skips.
+bool saysNothing(std::string_view line) {
+    return line.empty() || line.starts_with('#');
+}
+
 Error lineError(std::size_t number, const Error& error) {
     return Error("dump line " + std::to_string(number) + ": " + error.message);
 }
@@ -370,6 +385,9 @@ struct Survey {
     std::size_t topologyBytes = 0;
     std::array<std::size_t, processorValues.size()> outputBytes{};
     std::array<std::size_t, processorValues.size()> errorOutputBytes{};
+    std::size_t messages = 0;
+    std::size_t messageBytes = 0; // as MessageTexts holds their texts
+    std::size_t cpuidLines = 0;
 };
 
 void countGrowingLine(std::string_view line, Survey& survey) {
@@ -381,6 +399,15 @@ void countGrowingLine(std::string_view line, Survey& survey) {
         survey.reportBytes += line.size();
     } else if (keyword == "topology-bytes") {
         survey.topologyBytes += line.size() / 2;
+    } else if (keyword == "message" && space != std::string_view::npos) {
+        const std::string_view rest = line.substr(space + 1);
+        const auto textStart = rest.find(' ');
+        ++survey.messages;
+        // An escaped text is never shorter than the bytes it stands for.
+        survey.messageBytes += ByteLines::bytesFor(
+            textStart == std::string_view::npos ? 0 : rest.size() - textStart - 1);
+    } else if (keyword == "cpuid") {
+        ++survey.cpuidLines;
     } else if ((keyword == "reg-stdout" || keyword == "reg-stderr") &&
                space != std::string_view::npos) {
         const std::string_view rest = line.substr(space + 1);
@@ -430,6 +457,8 @@ Result<Survey> surveyDump(std::string_view text) {
 void reserveGrowingFields(const Survey& survey, MachineDump& dump) {
     dump.notes.reserve(survey.noteBytes);
     dump.report.reserve(survey.reportBytes);
+    dump.messages.reserve(survey.messages, survey.messageBytes);
+    dump.cpuid.reserve(survey.cpuidLines);
     if (survey.topologyBytes != 0) {
         dump.topologyBytes.emplace().reserve(survey.topologyBytes);
     }
@@ -442,21 +471,95 @@ void reserveGrowingFields(const Survey& survey, MachineDump& dump) {
     }
 }
 
+// Keys that lines gave more than once, in order, to find the line that gave one again first.
+template <typename Key> class RepeatedKeys {
+  public:
+    explicit RepeatedKeys(std::vector<Key> keys) : keys_(std::move(keys)), met_(keys_.size()) {}
+
+    bool empty() const { return keys_.empty(); }
+
+    // Whether the key is one of them and was met before; from now on it was.
+    bool metAgain(const Key& key) {
+        const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
+        if (at == keys_.end() || *at != key) {
+            return false;
+        }
+        const auto index = static_cast<std::size_t>(at - keys_.begin());
+        const bool again = met_[index];
+        met_[index] = true;
+        return again;
+    }
+
+  private:
+    std::vector<Key> keys_;
+    std::vector<bool> met_;
+};
+
+// Puts the message and cpuid lines read into key order, and gives the error of the first line
+// before line `stop` that repeats the code of a message line or the leaf and subleaf of a
+// cpuid line. Sorting tells which keys repeat but not where, so only a dump that repeats one
+// has its lines read again.
+std::optional<Error> findRepeatedLine(std::string_view text, std::size_t stop, MachineDump& dump) {
+    RepeatedKeys codes(dump.messages.sortAppended());
+    RepeatedKeys leaves(dump.cpuid.sortAppended());
+    if (codes.empty() && leaves.empty()) {
+        return std::nullopt;
+    }
+    LineCursor lines(text);
+    lines.next();
+    for (auto line = lines.next(); line && lines.number() < stop; line = lines.next()) {
+        if (saysNothing(*line)) {
+            continue;
+        }
+        const auto split = splitLine(*line); // read once already, so it splits
+        if (!split) {
+            continue;
+        }
+        const FieldList f = split->fields.list();
+        const std::string_view keyword = split->kind->keyword;
+        if (keyword == "message") {
+            const auto code = parseDecimal<std::uint32_t>(f[0]);
+            if (code && codes.metAgain(*code)) {
+                return lineError(lines.number(),
+                                 Error("a second message for code " + std::to_string(*code)));
+            }
+        } else if (keyword == "cpuid") {
+            const auto leaf = parseHex<std::uint32_t>(f[0]);
+            const auto subleaf = parseHex<std::uint32_t>(f[1]);
+            if (leaf && subleaf && leaves.metAgain({*leaf, *subleaf})) {
+                return lineError(lines.number(),
+                                 Error("a second cpuid line for leaf " + hexText(*leaf) +
+                                       " subleaf " + hexText(*subleaf)));
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 Result<MachineDump> readSurveyedDump(std::string_view text, const Survey& survey) {
     MachineDump dump;
     reserveGrowingFields(survey, dump);
     LineCursor lines(text);
     lines.next(); // the first line, which the survey has checked
+    std::optional<Error> fault;
     while (const auto line = lines.next()) {
         if (lines.number() == survey.endNumber) {
             break;
         }
-        if (line->empty() || line->starts_with('#')) {
+        if (saysNothing(*line)) {
             continue;
         }
         if (auto read = readLine(*line, dump); !read) {
-            return std::unexpected(lineError(lines.number(), read.error()));
+            fault = lineError(lines.number(), read.error());
+            break;
         }
+    }
+    // A repeated line before the one that failed is the first fault.
+    if (auto repeated = findRepeatedLine(text, lines.number(), dump)) {
+        return std::unexpected(std::move(*repeated));
+    }
+    if (fault) {
+        return std::unexpected(std::move(*fault));
     }
     if (auto whole = checkWhole(dump); !whole) {
         return std::unexpected(whole.error());

@@ -3,6 +3,8 @@
 #include "common/error.h"
 #include "description/logical_cpu_count.h"
 #include "machine_dump/byte_lines.h"
+#include "machine_dump/message_texts.h"
+#include "machine_dump/sorted_table.h"
 #include "probe/cpuid_amd64.h"
 
 #include <array>
@@ -50,8 +52,9 @@ struct MachineDump {
     std::array<std::optional<RecordedTopologyCall>, 2> topologyCalls;
     // The buffer the second call left; none when the dump holds no topology-bytes.
     std::optional<std::string> topologyBytes;
-    std::map<std::uint32_t, std::string> messages;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, CPUIDWords> cpuid;
+    MessageTexts messages;
+    // By leaf and subleaf.
+    SortedTable<std::pair<std::uint32_t, std::uint32_t>, CPUIDWords> cpuid;
     std::map<std::string, RecordedRegRun> reg;
     ByteLines report;
     std::optional<std::uint32_t> exitStatus;
@@ -60,7 +63,7 @@ struct MachineDump {
 // The dump in a file's bytes (dump_reader.cpp). Fails with "dump line N: ..." for the first
 // malformed line, or "dump: ..." when the lines contradict each other, the dump has no 'end'
 // line or there is not memory enough to hold it. What it holds takes no more memory than the
-// text, apart from a few bytes for each message and cpuid line.
+// text, apart from a few bytes for each message line.
 Result<MachineDump> readDump(std::string_view text);
 
 // The dump as the text of a file that readDump reads back to the same dump (dump_writer.cpp).

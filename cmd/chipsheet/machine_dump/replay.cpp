@@ -118,9 +118,8 @@ Result<ReplayResult> replayTaking(const MachineDump& dump,
                 return std::unexpected(Error(*dump.topologyUnavailable));
             }
             const MessageLookup message = [&dump](std::uint32_t code) {
-                const auto it = dump.messages.find(code);
-                return it == dump.messages.end() ? std::optional<std::string>()
-                                                 : std::optional<std::string>(it->second);
+                const auto text = dump.messages.find(code);
+                return text ? std::optional<std::string>(*text) : std::nullopt;
             };
             return fillTopologyFromCalls(recordedTopologyCalls(dump, fault), message, info);
         },
