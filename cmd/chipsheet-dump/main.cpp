@@ -119,8 +119,9 @@ MachineDump recordMachine(const std::string& toolVersion) {
     }
     // A run whose streams or status could not be read to the end has no exit status: it is
     // recorded as not run, with the runner's reason, and with the bytes read until then.
+    const auto runReg = cpuRegistryRuns();
     for (const ProcessorValue& value : processorValues) {
-        RegRun run = runCPURegistryQuery(value.name);
+        RegRun run = runReg(value.name);
         dump.reg[value.name] = RecordedRegRun{.outcome = std::move(run.exitStatus),
                                               .output = std::move(run.output),
                                               .errorOutput = std::move(run.errorOutput)};

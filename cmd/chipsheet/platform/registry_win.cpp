@@ -56,21 +56,21 @@ RegRun runRegQuery(const std::string& key, const std::string& name) {
     return runFoundReg(findReg(), key, name);
 }
 
-RegRun runCPURegistryQuery(const std::string& name) {
-    return runRegQuery(processorKey, name);
+// One search serves the four queries. A search is not cheap: under Wine it takes close to a
+// millisecond, as a name missing from the system directory (reg.com) is looked for among all
+// its entries in any case.
+std::function<RegRun(const std::string& name)> cpuRegistryRuns() {
+    return [program = findReg()](const std::string& name) {
+        return runFoundReg(program, processorKey, name);
+    };
 }
 
 Result<std::string> regQuery(const std::string& key, const std::string& name) {
     return interpretRegRun(runRegQuery(key, name), name);
 }
 
-// One search serves the four queries. A search is not cheap: under Wine it takes close to a
-// millisecond, as a name missing from the system directory (reg.com) is looked for among all
-// its entries in any case.
 RegistryValues queryCPURegistry() {
-    const auto program = findReg();
-    return readProcessorValues(
-        [&program](const std::string& name) { return runFoundReg(program, processorKey, name); });
+    return readProcessorValues(cpuRegistryRuns());
 }
 
 } // namespace chipsheet

@@ -4,6 +4,7 @@
 #include "description/processor_registry.h"
 #include "description/reg_output.h"
 
+#include <functional>
 #include <string>
 
 // platform/ is the thin Windows layer that main wires into collection: the registry values
@@ -17,8 +18,9 @@ namespace chipsheet {
 // run left.
 RegRun runRegQuery(const std::string& key, const std::string& name);
 
-// The same run for a value of processor 0's description.
-RegRun runCPURegistryQuery(const std::string& name);
+// The runs of "reg query" for the values of processor 0's description, as a report makes
+// them: one search for reg serves them all.
+std::function<RegRun(const std::string& name)> cpuRegistryRuns();
 
 // The text of one registry value as the system's "reg query" tool prints it, white space
 // collapsed; an error when the tool cannot be found or run, fails, or does not print it.
