@@ -25,15 +25,41 @@ dump_on_disk() {
         >"$dump_out" 2>"$dump_err" </dev/null || status=$?
 }
 
-empty=$work_dir/empty
+# With room, a run replaces an older file with a whole dump. Its size tells how much room a
+# dump needs on this machine: it depends on the topology's records, the registry and the
+# messages, so it differs from host to host (a few KiB without cache records, more with).
 older=$work_dir/older
-mkdir "$empty" "$older"
+mkdir "$older"
 printf 'an older dump\n' >"$older/machine.dump"
+dump_on_disk 1m "$older"
+expect_equal "$status" 0 "exit status with room: $(cat "$dump_err")"
+expect_equal "$(names_in "$after")" "machine.dump" "files on the disk with room"
+expect_equal "$(head -n 1 "$after/machine.dump")" "chipsheet-dump 1" "first line with room"
+expect_equal "$(tail -n 1 "$after/machine.dump")" "end" "last line with room"
 
-# One page of 4 KiB holds no dump (they are about 7 KiB); with the older file on it, the
-# page is taken before a byte is written.
+# A tmpfs counts its room in pages. Each disk below holds its seed's files and a filler of one
+# page (a size of 0 would mean no limit), and leaves one page less than the dump needs.
+page=$(getconf PAGESIZE)
+dump_pages=$((($(stat -c %s "$after/machine.dump") + page - 1) / page))
+filler=$work_dir/filler
+head -c "$page" /dev/zero >"$filler"
+
+# Fills SEED with the filler and prints the size of a disk that holds SEED's files and leaves
+# one page less than a dump needs.
+#   full_disk_for SEED
+full_disk_for() {
+    local seed=$1 pages=0 file
+    cp "$filler" "$seed/filler"
+    for file in "$seed"/*; do
+        pages=$((pages + ($(stat -c %s "$file") + page - 1) / page))
+    done
+    echo $(((pages + dump_pages - 1) * page))
+}
+
+empty=$work_dir/empty
+mkdir "$empty"
 for seed in "$empty" "$older"; do
-    dump_on_disk 4k "$seed"
+    dump_on_disk "$(full_disk_for "$seed")" "$seed"
     expect_equal "$status" 1 "exit status on a full disk ($seed)"
     expect_bytes "$dump_out" "" "standard output on a full disk ($seed)"
     expect_bytes "$dump_err" "chipsheet-dump: cannot write $target: Disk full.
@@ -43,19 +69,13 @@ for seed in "$empty" "$older"; do
         fail "the older dump changed: $(head -c 100 "$after/machine.dump")"
 done
 
-# With room, the same run replaces the older file with a whole dump.
-dump_on_disk 1m "$older"
-expect_equal "$status" 0 "exit status with room: $(cat "$dump_err")"
-expect_equal "$(names_in "$after")" "machine.dump" "files on the disk with room"
-expect_equal "$(head -n 1 "$after/machine.dump")" "chipsheet-dump 1" "first line with room"
-
 # Double-clicked in a folder on a full disk, the window says why nothing was saved before it
 # waits for Enter, and the status is 1.
 after=$(mktemp -d -p "$work_dir")
-double_click "$disk" unshare -m bash "$(dirname "$0")/lib/on_small_disk.sh" 4k "$disk" "$empty" \
-    "$after"
+double_click "$disk" unshare -m bash "$(dirname "$0")/lib/on_small_disk.sh" \
+    "$(full_disk_for "$empty")" "$disk" "$empty" "$after"
 expect_equal "$status" 1 "exit status when double-clicked on a full disk: $(terminal_text)"
-expect_equal "$(names_in "$after")" "" "files on the disk after the double-click"
+expect_equal "$(names_in "$after")" "filler" "files on the disk after the double-click"
 shown=$(terminal_text | grep -v '^$')
 folder=$(windows_path "$disk")
 [[ $shown == "chipsheet-dump: cannot write $folder\\chipsheet-"*".dump: Disk full.
