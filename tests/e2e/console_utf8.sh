@@ -60,14 +60,15 @@ expect_equal "$(terminal_text | grep -a -A1 '^Model name:' | tail -n 1 | cut -d:
 run_chipsheet "$out"
 expect_row "$out" "Model name" "$controls"
 
-# The C1 controls (C2 9B is an 8-bit CSI) and the bidirectional overrides and isolates, which
-# make a row read otherwise than its bytes, reach the terminal as U+FFFD too; a file gets them.
-directions=$'A\u009b2JB\u202eC\u2066D\u2069E\u0080F'
+# The C1 controls (C2 9B is an 8-bit CSI) and the bidirectional controls (marks, overrides,
+# isolates), which make a row read otherwise than its bytes, reach the terminal as U+FFFD too;
+# a file gets them.
+directions=$'A\u009b2JB\u202eC\u2066D\u2069E\u0080F\u200fG\u061cH\u200eI'
 set_cpu_value ProcessorNameString REG_SZ "$directions"
 run_on_terminal LOCPATH="$locales" LC_ALL=hi_IN.UTF-8
 expect_equal "$status" 0 "exit status"
 expect_equal "$(terminal_row)" \
-    "$(row "Model name" $'A\ufffd2JB\ufffdC\ufffdD\ufffdE\ufffdF')" \
+    "$(row "Model name" $'A\ufffd2JB\ufffdC\ufffdD\ufffdE\ufffdF\ufffdG\ufffdH\ufffdI')" \
     "model name with C1 and direction controls on a terminal"
 run_chipsheet "$out" env LOCPATH="$locales" LC_ALL=hi_IN.UTF-8
 expect_row "$out" "Model name" "$directions"

@@ -56,8 +56,12 @@ TEST(ConsoleText, ReplacesControlCharactersAndEachByteThatIsNotUTF8) {
          u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"isolates, U+2066 to U+2069", "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9",
          u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"their neighbours stay", "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
-         u"\u2029\u202F\u2065\u206A"},
+        {"the Arabic letter mark and the left-to-right and right-to-left marks",
+         "\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F", u"\uFFFD\uFFFD\uFFFD"},
+        {"their neighbours stay",
+         "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA\xD8\x9B\xD8\x9D\xE2\x80\x8D"
+         "\xE2\x80\x90",
+         u"\u2029\u202F\u2065\u206A\u061B\u061D\u200D\u2010"},
         {"a lone continuation byte",
          "a\x80"
          "b",

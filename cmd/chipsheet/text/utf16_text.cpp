@@ -35,10 +35,13 @@ void appendUtf8(char32_t cp, std::string& out) {
 
 // What a terminal would obey, or what would make a row read otherwise than its bytes: C0
 // controls but tab, DEL, the C1 controls (U+009B is an 8-bit CSI that consoles with VT
-// processing have honoured), and the bidirectional embeddings, overrides and isolates.
+// processing have honoured), and every bidirectional control (Unicode's Bidi_Control set: the
+// Arabic letter mark, the left-to-right and right-to-left marks, the embeddings and overrides,
+// and the isolates).
 bool isShownAsIs(char32_t c) {
     const bool control = (c < 0x20 && c != U'\t') || (c >= 0x7F && c <= 0x9F);
-    const bool direction = (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    const bool direction = c == 0x061C || c == 0x200E || c == 0x200F ||
+                           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
     return !control && !direction;
 }
 

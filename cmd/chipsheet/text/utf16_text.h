@@ -25,7 +25,7 @@ std::optional<DecodedCharacter> decodeUTF8(std::string_view text, std::size_t po
 // One piece of output as a console is handed it, as UTF-16 with nothing in it that a console
 // would obey or that would make it read otherwise than its bytes: each C0 control character
 // other than tab, DEL, each C1 control character (U+0080 to U+009F) and each bidirectional
-// embedding, override or isolate (U+202A to U+202E, U+2066 to U+2069) becomes U+FFFD, and so
+// control (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) becomes U+FFFD, and so
 // does each byte that is not part of valid UTF-8, one for each such byte. The line feed that
 // ends the piece, which the program writes itself, stays; any other becomes U+FFFD.
 std::u16string consolePiece(std::string_view piece);
