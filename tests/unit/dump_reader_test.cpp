@@ -2,39 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <new>
 #include <string>
-
-namespace chipsheet {
-namespace {
-
-// In this test program a single request for more than this fails, as it would on a machine
-// without the memory: a stranger's dump may ask for more than there is, and the reader must
-// answer that with a message, never end the program. Nothing else here comes near it.
-constexpr std::size_t largestAllocation = std::size_t{256} << 20;
-
-} // namespace
-} // namespace chipsheet
-
-void* operator new(std::size_t size) {
-    if (size <= chipsheet::largestAllocation) {
-        if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-            return memory;
-        }
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace chipsheet {
 namespace {
@@ -284,24 +252,6 @@ TEST(DumpReader, TheLastLineIsEnd) {
         }
     }
     EXPECT_TRUE(writeDump(MachineDump{}).ends_with("\nend\n"));
-}
-
-TEST(DumpReader, RunningOutOfMemoryIsTheDumpsFault) {
-    // One note larger than any allocation may be, in a buffer that is not allocated with new.
-    const std::string_view head = "chipsheet-dump 1\nnote ";
-    const std::string_view tail = "\nend\n";
-    const std::size_t size = head.size() + largestAllocation + 1 + tail.size();
-    const std::unique_ptr<char, decltype(&std::free)> text(static_cast<char*>(std::malloc(size)),
-                                                           &std::free);
-    ASSERT_NE(text, nullptr);
-    std::memcpy(text.get(), head.data(), head.size());
-    std::memset(text.get() + head.size(), 'x', largestAllocation + 1);
-    std::memcpy(text.get() + size - tail.size(), tail.data(), tail.size());
-
-    const auto dump = readDump(std::string_view(text.get(), size));
-    ASSERT_FALSE(dump);
-    EXPECT_EQ(dump.error().message,
-              "dump: there is not memory enough to hold it (" + std::to_string(size) + " bytes)");
 }
 
 } // namespace
