@@ -3,13 +3,14 @@
 // records), executes the six CPUID leaves, runs "reg query
 // HKLM\HARDWARE\DESCRIPTION\System\CentralProcessor\0 /v NAME" for the four values one after
 // another, capturing each one's standard output and standard error apart and waiting for it,
-// writes one row for each fact, and ends. reg.exe is started the way chipsheet starts it:
-// sharing the console when there is one, else without any (DETACHED_PROCESS), which is what
-// costs least. The two streams must be read at the same time, or a full one stalls the child;
-// with anonymous pipes, which have no name to guess or take, that takes a second reader, and
-// the cheapest one measured is a work item of the thread pool, whose worker serves all four
-// runs. It takes every shortcut chipsheet may not: reg.exe straight from the system folder (no
-// search), the output left unparsed and the rows written in one write.
+// writes one row for each fact, and ends. reg.exe is started the way chipsheet starts it: with
+// exactly its three standard handles to inherit, sharing the console when there is one, else
+// without any (DETACHED_PROCESS), which is what costs least. The two streams must be read at the
+// same time, or a full one stalls the child; with anonymous pipes, which have no name to guess or
+// take, that takes a second reader, and the cheapest one measured is a work item of the thread
+// pool, whose worker serves all four runs. It takes every shortcut chipsheet may not: reg.exe
+// straight from the system folder (no search), the output left unparsed and the rows written in one
+// write.
 //
 // Exit status 0 when every step worked and all four queries exited with 0, else 1, so a floor
 // that did less than its work does not pass unnoticed.
@@ -73,18 +74,32 @@ bool runQuery(const std::wstring& reg, const wchar_t* name, HANDLE nul, DWORD fl
         return false;
     }
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nul;
-    startup.hStdOutput = outWrite;
-    startup.hStdError = errWrite;
+    // reg gets exactly its three standard handles, as it must: nothing else this process holds.
+    HANDLE inherited[] = {nul, outWrite, errWrite};
+    SIZE_T listSize = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
+    std::vector<char> listMemory(listSize);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
+    if (!InitializeProcThreadAttributeList(list, 1, 0, &listSize) ||
+        !UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                   sizeof(inherited), nullptr, nullptr)) {
+        return false;
+    }
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(startup);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = nul;
+    startup.StartupInfo.hStdOutput = outWrite;
+    startup.StartupInfo.hStdError = errWrite;
+    startup.lpAttributeList = list;
     std::wstring command =
         L"reg query HKLM\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0 /v ";
     command += name;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(reg.c_str(), command.data(), nullptr, nullptr, TRUE, flags,
-                                        nullptr, nullptr, &startup, &process);
+    const BOOL started = CreateProcessW(reg.c_str(), command.data(), nullptr, nullptr, TRUE,
+                                        flags | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                                        &startup.StartupInfo, &process);
+    DeleteProcThreadAttributeList(list);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     drain(out);

@@ -1,3 +1,4 @@
+#include "fixtures/fixture_tool_path.h"
 #include "tools/tool_launch.h"
 #include "tools/tool_system_win.h"
 #include "windows/windows_system_win.h"
@@ -14,17 +15,9 @@
 namespace chipsheet {
 namespace {
 
-// fixture_tool.exe is built beside this test program.
-std::wstring fixtureTool() {
-    std::wstring path(MAX_PATH, L'\0');
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), MAX_PATH);
-    path.resize(length);
-    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"fixture_tool.exe";
-}
-
 // The fixture started as a tool, with the arguments after its name.
 CapturedRun runFixture(const std::wstring& arguments) {
-    return runCaptured({.program = fixtureTool(), .commandLine = L"fixture_tool " + arguments});
+    return runCaptured({.program = fixtureToolPath(), .commandLine = L"fixture_tool " + arguments});
 }
 
 const ToolLaunch missingProgram = {.program = L"C:\\no such directory\\reg.exe",
@@ -142,7 +135,7 @@ TEST(RunCaptured, WithoutAConsoleWhatABatchFileRunsWritesToThePipes) {
         const OwnedHandle file(CreateFileW(wrapper.c_str(), GENERIC_WRITE, 0, nullptr,
                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(file);
-        const std::string text = "@\"" + toNarrow(fixtureTool()) + "\" %*\r\n";
+        const std::string text = "@\"" + toNarrow(fixtureToolPath()) + "\" %*\r\n";
         DWORD written = 0;
         ASSERT_NE(
             WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr),
@@ -163,6 +156,33 @@ TEST(RunCaptured, WithoutAConsoleWhatABatchFileRunsWritesToThePipes) {
     EXPECT_EQ(*run.exitStatus, 0UL);
     EXPECT_EQ(run.output, "ooo");
     EXPECT_EQ(run.errorOutput, "ee");
+}
+
+// A shell that redirects a program's output hands it an inheritable handle to the file. The
+// child gets its three standard handles and nothing else: a child that wrote through all it
+// holds would otherwise write into that file, and one that left a program running would keep
+// it open after this process had ended.
+TEST(RunCaptured, TheChildInheritsOnlyItsStandardHandles) {
+    std::array<wchar_t, MAX_PATH + 1> directory{};
+    const DWORD length = GetTempPathW(static_cast<DWORD>(directory.size()), directory.data());
+    ASSERT_GT(length, 0U);
+    const std::wstring path = std::wstring(directory.data(), length) + L"chipsheet-redirected-" +
+                              std::to_wstring(GetCurrentProcessId()) + L".txt";
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    OwnedHandle redirected(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(redirected);
+
+    const auto run = runFixture(L"write-inherited");
+    redirected.reset();
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    const BOOL found = GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes);
+    DeleteFileW(path.c_str());
+
+    ASSERT_TRUE(run.exitStatus.has_value()) << run.exitStatus.error().message;
+    EXPECT_EQ(run.output, "0");
+    ASSERT_NE(found, 0);
+    EXPECT_EQ(attributes.nFileSizeLow, 0U);
 }
 
 // Counts this process's open handles by asking about every handle value in a range wide
