@@ -137,21 +137,27 @@ expect_equal "$status" 0 "exit status of the version resource tests on the signe
 grep -Eq '^\[  PASSED  \] [1-9][0-9]* tests?\.' "$work_dir/resources.txt" ||
     fail "the version resource tests did not run: $(cat "$work_dir/resources.txt")"
 
-# No signing without the publisher's files, and none with a key kept in the repository.
-repository_file=$(cd "$(dirname "$0")/../.." && pwd)/LICENSE
-while IFS='|' read -r case certificate key expected; do
+# No signing without the publisher's files, and none with a key kept in the repository, even
+# when the repository, and so scripts/sign, is reached through a symbolic link. Each case runs
+# SCRIPT.
+repository=$(cd "$(dirname "$0")/../.." && pwd -P)
+ln -s "$repository" "$work_dir/linked"
+while IFS='|' read -r case script certificate key expected; do
     cp "$CHIPSHEET_EXE" "$work_dir/refused.exe"
     status=0
-    CHIPSHEET_SIGN_CERT=$certificate CHIPSHEET_SIGN_KEY=$key "$sign" "$work_dir/refused.exe" \
+    CHIPSHEET_SIGN_CERT=$certificate CHIPSHEET_SIGN_KEY=$key "$script" "$work_dir/refused.exe" \
         2>"$work_dir/refused.err" || status=$?
     [ "$status" != 0 ] || fail "$case: signed anyway"
     grep -qF "$expected" "$work_dir/refused.err" ||
         fail "$case: expected '$expected', got '$(cat "$work_dir/refused.err")'"
     cmp -s "$CHIPSHEET_EXE" "$work_dir/refused.exe" || fail "$case: the program was changed"
 done <<CASES
-no certificate||$pki/publisher.key|CHIPSHEET_SIGN_CERT is not set
-no key|$pki/publisher.pem||CHIPSHEET_SIGN_KEY is not set
-missing key|$pki/publisher.pem|$pki/none.key|no readable file
-key in the repository|$pki/publisher.pem|$repository_file|inside the repository
+no certificate|$sign||$pki/publisher.key|CHIPSHEET_SIGN_CERT is not set
+no key|$sign|$pki/publisher.pem||CHIPSHEET_SIGN_KEY is not set
+missing key|$sign|$pki/publisher.pem|$pki/none.key|no readable file
+key in the repository|$sign|$pki/publisher.pem|$repository/LICENSE|inside the repository
+key named through a link to the repository|$sign|$pki/publisher.pem|$work_dir/linked/LICENSE|inside the repository
+signing through a link, key named through it|$work_dir/linked/scripts/sign|$pki/publisher.pem|$work_dir/linked/LICENSE|inside the repository
+signing through a link, key by its real path|$work_dir/linked/scripts/sign|$pki/publisher.pem|$repository/LICENSE|inside the repository
 CASES
 echo "ok: signed and time-stamped, verified, flipped byte refused, programs and resources unchanged"
