@@ -12,14 +12,17 @@ const std::wstring system32 = L"C:\\Windows\\system32";
 const std::array<std::wstring, 4> query = {L"query", L"HKLM\\HARDWARE", L"/v", L"~MHz"};
 
 // The image is named apart from the command line, which reads as if it had been started by
-// its name.
+// its name. It needs no interpreter, so an unknown system directory does not stop it.
 TEST(ToolLaunch, AProgramImageStartsItself) {
+    const Result<std::wstring> unknown = std::unexpected(Error("no system directory: x"));
     for (const std::wstring file : {L"C:\\Windows\\system32\\reg.exe", L"C:\\tools\\REG.COM"}) {
-        const auto launch = toolLaunchFor(file, L"reg", system32, query);
-        ASSERT_TRUE(launch.has_value()) << launch.error().message;
-        EXPECT_EQ(launch->program, file);
-        EXPECT_EQ(launch->commandLine, L"reg query HKLM\\HARDWARE /v ~MHz");
-        EXPECT_EQ(launch->image, LaunchedImage::tool);
+        for (const auto& directory : {Result<std::wstring>(system32), unknown}) {
+            const auto launch = toolLaunchFor(file, L"reg", directory, query);
+            ASSERT_TRUE(launch.has_value()) << launch.error().message;
+            EXPECT_EQ(launch->program, file);
+            EXPECT_EQ(launch->commandLine, L"reg query HKLM\\HARDWARE /v ~MHz");
+            EXPECT_EQ(launch->image, LaunchedImage::tool);
+        }
     }
 }
 
@@ -60,7 +63,7 @@ TEST(ToolLaunch, AnyOtherExtensionRunsNothing) {
 TEST(ToolLaunch, RefusesWhatCannotBeRunExactly) {
     struct refusal {
         std::wstring file;
-        std::wstring directory;
+        Result<std::wstring> directory;
         std::wstring argument;
         std::string message;
     };
@@ -70,6 +73,8 @@ TEST(ToolLaunch, RefusesWhatCannotBeRunExactly) {
         {L"C:\\a%b\\reg.bat", system32, L"x",
          "\"C:\\a%b\\reg.bat\" is a batch file whose path holds \"%\" and is not run"},
         {L"C:\\tools\\reg.cmd", L"", L"x", "no system directory to run \"C:\\tools\\reg.cmd\""},
+        {L"C:\\tools\\reg.cmd", std::unexpected(Error("no system directory: Access denied.")), L"x",
+         "no system directory: Access denied.: cannot run \"C:\\tools\\reg.cmd\""},
         {L"C:\\tools\\reg.cmd", system32, L"a%PATH%",
          "an argument for \"C:\\tools\\reg.cmd\" needs quoting"},
         {L"C:\\tools\\reg.exe", system32, L"two words",

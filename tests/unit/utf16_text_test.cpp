@@ -22,6 +22,15 @@ TEST(Utf16Text, UnpairedSurrogatesBecomeTheReplacementCharacter) {
                                  "b\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(Utf16Text, ToUtf16KeepsNulsAndReplacesEachInvalidByte) {
+    using namespace std::string_literals;
+    EXPECT_EQ(utf8ToUtf16("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), u"\u00e9\u20ac\U0001F600");
+    EXPECT_EQ(utf8ToUtf16("a\0b"s), u"a\0b"s);
+    // A cut sequence, a lone continuation byte and an encoded surrogate: one U+FFFD a byte.
+    EXPECT_EQ(utf8ToUtf16("\xE2\x82z\x80\xED\xA0\x80"), u"\uFFFD\uFFFDz\uFFFD\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(utf8ToUtf16(""), u"");
+}
+
 TEST(Utf16Text, TrimsOnlyTrailingLineEnds) {
     EXPECT_EQ(trimTrailingLineEnds(u"Done.\r\n"), u"Done.");
     EXPECT_EQ(trimTrailingLineEnds(u"a\r\nb\n\r\r\n"), u"a\r\nb");

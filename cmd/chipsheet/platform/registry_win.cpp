@@ -15,12 +15,18 @@ namespace {
 
 constexpr const char* processorKey = "HKLM\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
 
-// The system directory, from which the command interpreter is taken; empty when unknown.
-std::wstring systemDirectory() {
+// The system directory, from which the command interpreter is taken.
+Result<std::wstring> systemDirectory() {
     std::array<wchar_t, MAX_PATH + 1> buffer{};
     const UINT length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
-    return length == 0 || length >= buffer.size() ? std::wstring()
-                                                  : std::wstring(buffer.data(), length);
+    if (length == 0) {
+        return std::unexpected(Error("no system directory: " + systemMessage(GetLastError())));
+    }
+    if (length >= buffer.size()) {
+        return std::unexpected(Error("no system directory: its path is longer than " +
+                                     std::to_string(MAX_PATH) + " characters"));
+    }
+    return std::wstring(buffer.data(), length);
 }
 
 // The query run with the file the search gave, or the search's failure.

@@ -23,19 +23,37 @@ constexpr std::string_view folderRefusal = "it is a folder, not a file";
 constexpr std::uint32_t temporaryAttempts = 100;
 
 struct TemporaryFile {
-    HANDLE handle;
+    OwnedHandle handle;
     std::wstring path;
 };
 
-// A new file beside the target that no one else has opened; the caller closes it.
+// Marks the open file to be deleted when its last handle closes, or clears the mark.
+Result<void> setDeleteOnClose(HANDLE file, bool deleteOnClose) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = deleteOnClose ? TRUE : FALSE;
+    if (SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) ==
+        0) {
+        return std::unexpected(lastSystemError());
+    }
+    return {};
+}
+
+// A new file beside the target that no one else has opened. Until the mark is cleared, the
+// system deletes it when this process lets go of it, however that happens: a process that is
+// killed while it writes (a large dump takes a while) leaves nothing behind.
 Result<TemporaryFile> createTemporaryBeside(const std::wstring& fullPath) {
     const std::uint32_t base = GetCurrentProcessId() << 8;
     for (std::uint32_t attempt = 0; attempt < temporaryAttempts; ++attempt) {
         std::wstring path = temporaryPathBeside(fullPath, base + attempt);
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            return TemporaryFile{file, std::move(path)};
+        OwnedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) {
+            if (auto marked = setDeleteOnClose(file.get(), true); !marked) {
+                file.reset();
+                DeleteFileW(path.c_str());
+                return std::unexpected(std::move(marked.error()));
+            }
+            return TemporaryFile{std::move(file), std::move(path)};
         }
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
@@ -75,8 +93,13 @@ Result<std::wstring> diskFileTarget(const std::wstring& path) {
     }
     std::vector<wchar_t> buffer(needed);
     const DWORD length = GetFullPathNameW(path.c_str(), needed, buffer.data(), nullptr);
-    if (length == 0 || length >= needed) {
+    if (length == 0) {
         return std::unexpected(lastSystemError());
+    }
+    // Only a current folder that changed between the two calls makes the path longer; the
+    // system sets no error for it.
+    if (length >= needed) {
+        return std::unexpected(Error("the current folder changed while the path was resolved"));
     }
     std::wstring fullPath(buffer.data(), length);
     switch (classifyFullPath(fullPath)) {
@@ -99,10 +122,15 @@ Result<void> writeWholeFile(const std::wstring& fullPath, std::string_view bytes
     if (!created) {
         return std::unexpected(std::move(created.error()));
     }
-    const auto& [file, temporary] = *created;
-    Result<void> written = writeAndFlush(file, bytes);
-    // Closing is checked too: it is the file system's last chance to report a failure.
-    if (CloseHandle(file) == 0 && written) {
+    auto& [file, temporary] = *created;
+    Result<void> written = writeAndFlush(file.get(), bytes);
+    // Whole: the file may stay once it is closed, and is moved into place at once.
+    if (written) {
+        written = setDeleteOnClose(file.get(), false);
+    }
+    // Closing is checked too: it is the file system's last chance to report a failure. A file
+    // still marked goes with its handle.
+    if (CloseHandle(file.release()) == 0 && written) {
         written = std::unexpected(lastSystemError());
     }
     if (written && MoveFileExW(temporary.c_str(), fullPath.c_str(),

@@ -136,6 +136,17 @@ std::string terminalPiece(std::string_view piece) {
     return shownPiece<std::string>(piece, '\n', appendUtf8);
 }
 
+std::u16string utf8ToUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto c = decodeUTF8(text, pos);
+        appendUtf16(c ? c->codePoint : replacementCharacter, out);
+        pos += c ? c->length : 1;
+    }
+    return out;
+}
+
 std::string utf16ToUtf8(std::u16string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size() && text[i] != u'\0'; ++i) {

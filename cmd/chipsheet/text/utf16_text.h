@@ -33,6 +33,10 @@ std::u16string consolePiece(std::string_view piece);
 // The same piece as UTF-8, for a terminal that reads UTF-8.
 std::string terminalPiece(std::string_view piece);
 
+// UTF-16 of UTF-8 text, NULs included; each byte that is not part of valid UTF-8 becomes
+// U+FFFD, so that the conversion cannot fail.
+std::u16string utf8ToUtf16(std::string_view text);
+
 // UTF-8 of UTF-16 text, ending at its first NUL; an unpaired surrogate becomes U+FFFD.
 std::string utf16ToUtf8(std::u16string_view text);
 

@@ -41,7 +41,7 @@ std::wstring joinedArguments(std::span<const std::wstring> arguments) {
 } // namespace
 
 Result<ToolLaunch> toolLaunchFor(std::wstring_view file, std::wstring_view name,
-                                 std::wstring_view systemDirectory,
+                                 const Result<std::wstring>& systemDirectory,
                                  std::span<const std::wstring> arguments) {
     if (!isPlainWord(name) ||
         !std::all_of(arguments.begin(), arguments.end(),
@@ -57,10 +57,14 @@ Result<ToolLaunch> toolLaunchFor(std::wstring_view file, std::wstring_view name,
         };
     }
     if (extension == L".bat" || extension == L".cmd") {
-        if (systemDirectory.empty()) {
+        if (!systemDirectory) {
+            return std::unexpected(
+                Error::wrap(systemDirectory.error(), "cannot run " + quotedName(file)));
+        }
+        if (systemDirectory->empty()) {
             return std::unexpected(Error("no system directory to run " + quotedName(file)));
         }
-        std::wstring interpreter(systemDirectory);
+        std::wstring interpreter(*systemDirectory);
         if (interpreter.back() != L'\\' && interpreter.back() != L'/') {
             interpreter += L'\\';
         }

@@ -29,9 +29,10 @@ struct ToolLaunch {
 // escape holds there (Wine's interpreter even expands again what a variable gave), so a batch
 // file whose path holds a "%" is not run. Any other extension runs nothing. The arguments
 // must be words that need no quoting for either (no white space and none of
-// " % ! ^ & | < > ( )), and so must the name.
+// " % ! ^ & | < > ( )), and so must the name. A system directory that could not be found
+// matters only to a batch file, whose failure then carries why it could not be found.
 Result<ToolLaunch> toolLaunchFor(std::wstring_view file, std::wstring_view name,
-                                 std::wstring_view systemDirectory,
+                                 const Result<std::wstring>& systemDirectory,
                                  std::span<const std::wstring> arguments);
 
 } // namespace chipsheet

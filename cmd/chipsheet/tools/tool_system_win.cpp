@@ -1,10 +1,14 @@
 #include "tools/tool_system_win.h"
 
+#include "tools/file_identity.h"
 #include "windows/windows_system_win.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <span>
@@ -43,12 +47,6 @@ bool isExistingFile(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-struct FileIdentity {
-    DWORD volume;
-    DWORD indexHigh;
-    DWORD indexLow;
-};
-
 std::optional<FileIdentity> identityOf(const std::wstring& path) {
     // No access rights are needed to read the identity; sharing everything disturbs nobody.
     const OwnedHandle file(
@@ -61,15 +59,28 @@ std::optional<FileIdentity> identityOf(const std::wstring& path) {
     if (GetFileInformationByHandle(file.get(), &info) == 0) {
         return std::nullopt;
     }
-    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    FileIdentity identity{
+        .volumeSerial = info.dwVolumeSerialNumber,
+        .fileId = std::nullopt,
+        .fileIndex = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow,
+    };
+    // Where the file system has no 128-bit ids (before Windows 8, some file systems), the call
+    // fails and the 64-bit index decides.
+    FILE_ID_INFO id{};
+    if (GetFileInformationByHandleEx(file.get(), FileIdInfo, &id, sizeof id) != 0) {
+        identity.volumeSerial = id.VolumeSerialNumber;
+        identity.fileId.emplace();
+        std::copy(std::begin(id.FileId.Identifier), std::end(id.FileId.Identifier),
+                  identity.fileId->begin());
+    }
+    return identity;
 }
 
 // A file that cannot be opened is the same as nothing: the search then refuses to run.
 bool isSameFile(const std::wstring& a, const std::wstring& b) {
     const auto first = identityOf(a);
     const auto second = identityOf(b);
-    return first && second && first->volume == second->volume &&
-           first->indexHigh == second->indexHigh && first->indexLow == second->indexLow;
+    return first && second && isSameFileIdentity(*first, *second);
 }
 
 } // namespace

@@ -12,22 +12,14 @@
 
 namespace chipsheet {
 
+// wchar_t is UTF-16 on Windows; the portable conversions serve both directions' callers, and
+// neither can fail, so no caller is left with an empty text in place of an error.
 std::wstring toWide(std::string_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = static_cast<int>(text.size());
-    const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    if (units <= 0) {
-        return {};
-    }
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), units);
-    return wide;
+    const std::u16string wide = utf8ToUtf16(text);
+    return std::wstring(wide.begin(), wide.end());
 }
 
 std::string toNarrow(std::wstring_view text) {
-    // wchar_t is UTF-16 on Windows; the portable conversion serves both directions' callers.
     return utf16ToUtf8(std::u16string(text.begin(), text.end()));
 }
 

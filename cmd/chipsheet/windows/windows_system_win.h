@@ -39,6 +39,8 @@ class OwnedHandle {
         return &handle_;
     }
     explicit operator bool() const { return handle_ != nullptr; }
+    // The handle, which the caller now closes.
+    HANDLE release() { return std::exchange(handle_, nullptr); }
     void reset() {
         if (handle_ != nullptr) {
             CloseHandle(handle_);
@@ -50,7 +52,7 @@ class OwnedHandle {
     HANDLE handle_ = nullptr;
 };
 
-// UTF-8 to UTF-16 for the Windows API; invalid bytes become U+FFFD.
+// UTF-8 to UTF-16 for the Windows API; each invalid byte becomes U+FFFD.
 std::wstring toWide(std::string_view text);
 
 // UTF-16 to UTF-8 for messages; unpaired surrogates become U+FFFD.
