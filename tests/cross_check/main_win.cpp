@@ -2,6 +2,7 @@
 // the processor say through sources of the check's own. One line per comparison, then a
 // summary; exit status 0 when no row differs, 1 when one does, 2 when REPORT is no report.
 #include "comparisons.h"
+#include "file_bytes_win.h"
 #include "sources_win.h"
 
 #include <fcntl.h>
@@ -17,27 +18,6 @@ using namespace crosscheck;
 void writeLine(const std::string& line) {
     const std::string text = line + "\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
-Answer<std::string> readFile(const wchar_t* path) {
-    const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return std::unexpected("cannot open it: " + systemText(GetLastError()));
-    }
-    std::string text;
-    char chunk[65536];
-    DWORD got = 0;
-    BOOL read = FALSE;
-    while ((read = ReadFile(file, chunk, sizeof(chunk), &got, nullptr)) && got > 0) {
-        text.append(chunk, got);
-    }
-    const DWORD error = read ? ERROR_SUCCESS : GetLastError();
-    CloseHandle(file);
-    if (error != ERROR_SUCCESS) {
-        return std::unexpected("cannot read it: " + systemText(error));
-    }
-    return text;
 }
 
 std::string shownPath(const wchar_t* path) {
@@ -75,9 +55,9 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     const std::string shown = shownPath(argv[1]);
-    const auto text = readFile(argv[1]);
+    const auto text = readFileBytes(argv[1]);
     if (!text) {
-        writeLine("cross_check: " + shown + ": " + text.error());
+        writeLine("cross_check: " + shown + ": cannot read it: " + systemText(text.error()));
         return 2;
     }
     const auto report = parseReport(*text);
