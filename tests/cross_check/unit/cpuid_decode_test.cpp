@@ -89,9 +89,9 @@ TEST(CPUIDDecode, DisplayFamilyModelAndStepping) {
     }
 }
 
-// Every flag alone in a word of its leaf must come out as exactly its name; the names are
-// checked against the list the program's documentation gives, so that a flag on the wrong bit
-// or word shows.
+// Every flag alone in a word of its leaf must come out as exactly its name, against a list
+// written out apart from the check's table (leaf, register and bit from the processor manuals),
+// so that a flag on the wrong bit or word, or missing, shows.
 TEST(CPUIDDecode, EachFeatureBitNamesItsFlag) {
     enum Register { ebx, ecx, edx };
     const struct {
