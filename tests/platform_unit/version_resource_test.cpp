@@ -23,11 +23,17 @@ constexpr ShippedProgram shippedPrograms[] = {
     {L"chipsheet-dump.exe", L"chipsheet-dump", L"Machine dump for chipsheet reports"},
 };
 
-// The tests are built in the tests folder of the build tree, the shipped programs at its top.
+// In the Windows suite's folder the shipped programs lie beside this test program; in the build
+// tree the tests are built in its tests folder and the shipped programs at its top. A suite
+// folder without them must fail rather than test the build tree's, so the folder decides.
 std::wstring builtProgram(const wchar_t* file) {
     std::wstring path(MAX_PATH, L'\0');
     path.resize(GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
-    path.resize(path.find_last_of(L"\\/"));
+    path.resize(path.find_last_of(L"\\/") + 1);
+    if (GetFileAttributesW((path + L"run.cmd").c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return path + file;
+    }
+    path.resize(path.size() - 1);
     path.resize(path.find_last_of(L"\\/") + 1);
     return path + file;
 }

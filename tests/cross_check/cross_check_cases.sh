@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# cross_check.exe on the real report of chipsheet.exe under Wine: that report passes, and so
+# does one written after the registry's model name gained runs of white space. Each row of the
+# report changed or removed, each row that the sources rule out added, a row twice and two rows
+# swapped fail with exit status 1, naming exactly that row; a text that is no report gives 2.
+# The cases are made from whatever this machine's report holds, so they pass on any machine.
+source "$(dirname "$0")/../e2e/lib/common.sh"
+source "$(dirname "$0")/../e2e/lib/registry.sh"
+: "${CROSS_CHECK_EXE:?}"
+
+keep_wine_server
+
+report=$work_dir/report.txt
+run_chipsheet "$report"
+expect_round_trip
+expect_equal "$status" 0 "exit status of chipsheet.exe"
+
+#   run_check REPORT_FILE; sets $check_status, the output in $check_out
+check_out=$work_dir/check.txt
+run_check() {
+    check_status=0
+    wine_in_prefix "$CROSS_CHECK_EXE" "$(windows_path "$1")" >"$check_out" 2>"$check_out.err" ||
+        check_status=$?
+}
+
+summary() {
+    tail -n 1 "$check_out"
+}
+
+# Exit status 1 and, as the last line, exactly this row named as the one that differs.
+expect_only_row_differs() {
+    local what=$1 row=$2
+    run_check "$work_dir/case.txt"
+    [ "$check_status" = 1 ] ||
+        fail "$what: exit status $check_status, expected 1; output:"$'\n'"$(cat "$check_out")"
+    [[ "$(summary)" == *"; rows that differ: $row" ]] ||
+        fail "$what: expected only '$row' to differ; summary: $(summary)"
+}
+
+# The real report passes, and every row of it is compared with a source that agrees.
+run_check "$report"
+[ "$check_status" = 0 ] || fail "the real report: exit status $check_status; output:"$'\n'"$(cat "$check_out")"
+[[ "$(summary)" == *"; no row differs" ]] || fail "the real report: summary $(summary)"
+labels=()
+while IFS= read -r line; do
+    label=${line%%:*}
+    labels+=("$label")
+    grep -q -F -- "$label: \"" "$check_out" ||
+        fail "row '$label' was compared with no source:"$'\n'"$(cat "$check_out")"
+done <"$report"
+cp "$check_out" "$work_dir/real-check.txt"
+
+# Each row changed, then removed.
+for ((i = 1; i <= ${#labels[@]}; i++)); do
+    label=${labels[i - 1]}
+    awk -v n="$i" 'NR == n { $0 = $0 "0" } { print }' "$report" >"$work_dir/case.txt"
+    expect_only_row_differs "row '$label' changed" "$label"
+    awk -v n="$i" 'NR != n' "$report" >"$work_dir/case.txt"
+    expect_only_row_differs "row '$label' removed" "$label"
+done
+
+# Rows the sources rule out, each where the report would have it: before the first row that
+# comes after it.
+#   add_row LABEL VALUE LATER_LABEL...
+add_row() {
+    local label=$1 value=$2
+    shift 2
+    local later
+    later=$(printf '%s\n' "$@" | paste -sd '|')
+    awk -v row="$(row "$label" "$value")" -v later="^($later):" '
+        !done && $0 ~ later { print row; done = 1 }
+        { print }
+        END { if (!done) print row }' "$report" >"$work_dir/case.txt"
+    expect_only_row_differs "row '$label' added" "$label"
+}
+has_row() {
+    [ -n "$(row_of "$report" "$1")" ]
+}
+after_caches=(Virtualization Hypervisor Flags)
+has_row "CPU max MHz" || add_row "CPU max MHz" 1234 'L[0-9]+[di]? cache' "${after_caches[@]}"
+add_row "L9 cache" "1.0 MiB" "${after_caches[@]}"
+has_row "L1d cache" || add_row "L1d cache" "32.0 KiB" 'L[2-9][di]? cache' "${after_caches[@]}"
+has_row Virtualization || add_row Virtualization VT-x Hypervisor Flags
+has_row Hypervisor || add_row Hypervisor present Flags
+has_row Flags || add_row Flags fpu
+add_row "Frequency boost" enabled
+
+# A row twice, and two rows swapped: the second of them stands out of order.
+awk 'NR == 5 { print } { print }' "$report" >"$work_dir/case.txt"
+expect_only_row_differs "row '${labels[4]}' twice" "${labels[4]}"
+awk 'NR == 6 { held = $0; next } { print } NR == 7 { print held }' "$report" >"$work_dir/case.txt"
+expect_only_row_differs "rows 6 and 7 swapped" "${labels[5]}"
+
+# Texts that are no report.
+: >"$work_dir/case.txt"
+run_check "$work_dir/case.txt"
+expect_equal "$check_status" 2 "exit status on an empty file"
+printf 'failed to collect CPU info: The parameter is incorrect.\n' >"$work_dir/case.txt"
+run_check "$work_dir/case.txt"
+expect_equal "$check_status" 2 "exit status on chipsheet's failure line"
+grep -q "is not a report: it is chipsheet's failure line" "$check_out" ||
+    fail "failure line: $(cat "$check_out")"
+head -c -1 "$report" >"$work_dir/case.txt"
+run_check "$work_dir/case.txt"
+expect_equal "$check_status" 2 "exit status on a report cut short"
+run_check "$work_dir/missing.txt"
+expect_equal "$check_status" 2 "exit status on a missing file"
+
+# The registry's model name with runs of white space, as AMD's carry: the report collapses
+# them, and so does the check, which reads the value through the registry API, not through reg.
+# The report of before no longer matches it.
+set_cpu_value ProcessorNameString REG_SZ "  Made-up   Processor	Name   "
+run_chipsheet "$work_dir/spaced.txt"
+expect_row "$work_dir/spaced.txt" "Model name" "Made-up Processor Name"
+run_check "$work_dir/spaced.txt"
+expect_equal "$check_status" 0 "exit status on the report of a spaced model name"
+cp "$report" "$work_dir/case.txt"
+expect_only_row_differs "the report of before the change" "Model name"
+echo "the check's lines on the real report:"
+cat "$work_dir/real-check.txt"

@@ -1,0 +1,383 @@
+#include "comparisons.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace crosscheck {
+namespace {
+
+constexpr std::uint32_t word(const char (&four)[5]) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(four[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(four[1])) << 8U |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(four[2])) << 16U |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(four[3])) << 24U;
+}
+
+// A Core i7-8700 under KVM: six cores with two threads each, one package and node, the four
+// caches of that processor, and a few flags of each leaf.
+Observations i7Machine() {
+    Observations seen;
+    seen.registry = {
+        .vendorIdentifier = std::optional<std::string>("GenuineIntel"),
+        .processorNameString =
+            std::optional<std::string>("Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz"),
+        .identifier = std::optional<std::string>("Intel64 Family 6 Model 158 Stepping 10"),
+        .megahertz = std::optional<std::uint32_t>(3192),
+    };
+    seen.cpuid.vendor = {0x16, word("Genu"), word("ntel"), word("ineI")};
+    // sse3 (ECX 0), vmx (ECX 5), hypervisor (ECX 31); fpu (EDX 0), sse2 (EDX 26)
+    seen.cpuid.signature = {0x000906EA, 0, 0x80000021, 0x04000001};
+    seen.cpuid.structured = CPUIDWords{0, 0x20, 0, 0}; // avx2
+    seen.cpuid.extendedRange = {0x80000008, 0, 0, 0};
+    seen.cpuid.extended = CPUIDWords{0, 0, 0x1, 0x20000000}; // lahf_lm, lm
+    seen.cpuid.hypervisor = CPUIDWords{0x40000001, word("KVMK"), word("VMKV"), word("M\0\0\0")};
+    seen.affinity = {12, {}};
+    TopologyCounts counts;
+    counts.packages = 1;
+    counts.cores = 6;
+    counts.numaNodes = 1;
+    counts.cacheBytes[{1, 2}] = 6 * 32768;
+    counts.cacheBytes[{1, 1}] = 6 * 32768;
+    counts.cacheBytes[{2, 0}] = 6 * 262144;
+    counts.cacheBytes[{3, 0}] = 12582912;
+    seen.topology = counts;
+    seen.wmi = {12, 6, 1, true};
+    seen.presentFeatures = {10, 13}; // sse2, sse3
+    return seen;
+}
+
+const std::string i7Report = "Architecture:        amd64\n"
+                             "CPU(s):              12\n"
+                             "Vendor ID:           GenuineIntel\n"
+                             "Model name:          Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz\n"
+                             "CPU family:          6\n"
+                             "Model:               158\n"
+                             "Stepping:            10\n"
+                             "Socket(s):           1\n"
+                             "Core(s):             6\n"
+                             "Core(s) per socket:  6\n"
+                             "Thread(s) per core:  2\n"
+                             "NUMA node(s):        1\n"
+                             "CPU max MHz:         3192\n"
+                             "L1d cache:           192.0 KiB\n"
+                             "L1i cache:           192.0 KiB\n"
+                             "L2 cache:            1.5 MiB\n"
+                             "L3 cache:            12.0 MiB\n"
+                             "Virtualization:      VT-x\n"
+                             "Hypervisor:          KVMKVMKVM\n"
+                             "Flags:               avx2 fpu lahf_lm lm sse2 sse3 vmx\n";
+
+std::vector<CheckLine> check(const std::string& text, const Observations& seen) {
+    const auto report = parseReport(text);
+    EXPECT_TRUE(report.has_value()) << report.error();
+    return report ? compareReport(*report, seen) : std::vector<CheckLine>{};
+}
+
+std::vector<std::string> differingRows(const std::vector<CheckLine>& lines) {
+    std::vector<std::string> rows;
+    for (const auto& line : lines) {
+        if (line.verdict == Verdict::differs && std::ranges::find(rows, line.row) == rows.end()) {
+            rows.push_back(line.row);
+        }
+    }
+    return rows;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+}
+
+std::string printed(const std::vector<CheckLine>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += formatLine(line) + "\n";
+    }
+    return text;
+}
+
+TEST(Comparisons, AReportThatAgreesWithEverySourcePasses) {
+    const auto lines = check(i7Report, i7Machine());
+    EXPECT_EQ(exitStatus(lines), 0) << printed(lines);
+    EXPECT_EQ(std::ranges::count(lines, Verdict::skipped, &CheckLine::verdict), 0)
+        << printed(lines);
+    // Every row of the report is compared with at least one source.
+    const auto report = parseReport(i7Report);
+    for (const auto& row : report->rows) {
+        EXPECT_TRUE(std::ranges::any_of(lines, [&](const CheckLine& line) {
+            return line.row == row.label && line.verdict == Verdict::same;
+        })) << row.label;
+    }
+}
+
+TEST(Comparisons, EachRowChangedRemovedOrAddedFailsNamingThatRow) {
+    const struct {
+        std::string what;
+        std::function<std::string(std::string)> change;
+        std::vector<std::string> differing;
+    } cases[] = {
+        {"architecture",
+         [](std::string t) { return replaced(t, "amd64", "x86"); },
+         {"Architecture"}},
+        {"CPU(s)", [](std::string t) { return replaced(t, "12\n", "13\n"); }, {"CPU(s)"}},
+        {"vendor",
+         [](std::string t) { return replaced(t, "GenuineIntel", "AuthenticAMD"); },
+         {"Vendor ID"}},
+        {"model name not collapsed",
+         [](std::string t) { return replaced(t, "i7-8700 CPU", "i7-8700  CPU"); },
+         {"Model name"}},
+        {"model name with a trailing space",
+         [](std::string t) { return replaced(t, "3.20GHz\n", "3.20GHz \n"); },
+         {"Model name"}},
+        {"family",
+         [](std::string t) { return replaced(t, "family:          6", "family:          15"); },
+         {"CPU family"}},
+        {"model", [](std::string t) { return replaced(t, "158", "14"); }, {"Model"}},
+        {"stepping",
+         [](std::string t) {
+             return replaced(t, "Stepping:            10", "Stepping:            unknown");
+         },
+         {"Stepping"}},
+        {"sockets",
+         [](std::string t) {
+             return replaced(t, "Socket(s):           1", "Socket(s):           2");
+         },
+         {"Socket(s)"}},
+        {"cores",
+         [](std::string t) {
+             return replaced(t, "Core(s):             6", "Core(s):             12");
+         },
+         {"Core(s)"}},
+        {"cores per socket",
+         [](std::string t) { return replaced(t, "per socket:  6", "per socket:  mixed"); },
+         {"Core(s) per socket"}},
+        {"threads per core",
+         [](std::string t) { return replaced(t, "per core:  2", "per core:  1"); },
+         {"Thread(s) per core"}},
+        {"NUMA nodes",
+         [](std::string t) { return replaced(t, "node(s):        1", "node(s):        unknown"); },
+         {"NUMA node(s)"}},
+        {"MHz", [](std::string t) { return replaced(t, "3192", "3200"); }, {"CPU max MHz"}},
+        {"MHz in hex", [](std::string t) { return replaced(t, "3192", "0xc78"); }, {"CPU max MHz"}},
+        {"L1d",
+         [](std::string t) {
+             return replaced(t, "L1d cache:           192.0", "L1d cache:           384.0");
+         },
+         {"L1d cache"}},
+        {"L2 rounded otherwise",
+         [](std::string t) { return replaced(t, "1.5 MiB", "1536.0 KiB"); },
+         {"L2 cache"}},
+        {"virtualization",
+         [](std::string t) { return replaced(t, "VT-x", "AMD-V"); },
+         {"Virtualization"}},
+        {"hypervisor",
+         [](std::string t) { return replaced(t, "KVMKVMKVM", "KVMKVMKVM\t"); },
+         {"Hypervisor"}},
+        {"a flag more",
+         [](std::string t) { return replaced(t, "sse3 vmx", "sse3 sse4_2 vmx"); },
+         {"Flags"}},
+        {"a flag less", [](std::string t) { return replaced(t, "avx2 fpu", "fpu"); }, {"Flags"}},
+        {"flags unsorted",
+         [](std::string t) { return replaced(t, "sse2 sse3", "sse3 sse2"); },
+         {"Flags"}},
+        {"a flag Windows says is there, missing",
+         [](std::string t) { return replaced(t, " sse2", ""); },
+         {"Flags"}},
+        {"two spaces between flags",
+         [](std::string t) { return replaced(t, "lm sse2", "lm  sse2"); },
+         {"Flags"}},
+        // Removed rows: the sources call for each.
+        {"no Architecture",
+         [](std::string t) { return replaced(t, "Architecture:        amd64\n", ""); },
+         {"Architecture"}},
+        {"no CPU max MHz",
+         [](std::string t) { return replaced(t, "CPU max MHz:         3192\n", ""); },
+         {"CPU max MHz"}},
+        {"no L3",
+         [](std::string t) { return replaced(t, "L3 cache:            12.0 MiB\n", ""); },
+         {"L3 cache"}},
+        {"no Virtualization",
+         [](std::string t) { return replaced(t, "Virtualization:      VT-x\n", ""); },
+         {"Virtualization"}},
+        {"no Hypervisor",
+         [](std::string t) { return replaced(t, "Hypervisor:          KVMKVMKVM\n", ""); },
+         {"Hypervisor"}},
+        {"no Flags",
+         [](std::string t) {
+             return replaced(t, "Flags:               avx2 fpu lahf_lm lm sse2 sse3 vmx\n", "");
+         },
+         {"Flags"}},
+        // Added rows: the sources rule each out.
+        {"an L4 cache",
+         [](std::string t) {
+             return replaced(t,
+                             "Virtualization:", "L4 cache:            128.0 MiB\nVirtualization:");
+         },
+         {"L4 cache"}},
+        {"an L2 data cache",
+         [](std::string t) {
+             return replaced(t, "L3 cache:", "L2d cache:           1.5 MiB\nL3 cache:");
+         },
+         {"L2d cache"}},
+        {"a row no report has",
+         [](std::string t) { return t + "Boost:               on\n"; },
+         {"Boost"}},
+        {"a row twice",
+         [](std::string t) { return replaced(t, "Model:", "CPU family:          6\nModel:"); },
+         {"CPU family"}},
+        {"rows swapped",
+         [](std::string t) {
+             return replaced(t, "Model:               158\nStepping:            10\n",
+                             "Stepping:            10\nModel:               158\n");
+         },
+         {"Model"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lines = check(c.change(i7Report), i7Machine());
+        EXPECT_EQ(exitStatus(lines), 1);
+        EXPECT_EQ(differingRows(lines), c.differing) << printed(lines);
+        EXPECT_NE(summaryLine(lines).find("rows that differ: " + c.differing.front()),
+                  std::string::npos);
+    }
+}
+
+TEST(Comparisons, RowsTheSourcesCallForFollowTheirAnswers) {
+    // A machine without the optional facts: no MHz value, no caches, no VMX or SVM, no
+    // hypervisor, and the registry's values missing; its report has none of those rows.
+    Observations seen = i7Machine();
+    seen.registry = {std::optional<std::string>(), std::optional<std::string>(),
+                     std::optional<std::string>(), std::optional<std::uint32_t>()};
+    seen.cpuid.signature.ecx = 0x1; // sse3 alone
+    seen.cpuid.hypervisor.reset();
+    seen.topology->cacheBytes.clear();
+    seen.wmi.hypervisorPresent = false;
+    seen.presentFeatures.clear();
+    const std::string report = "Architecture:        amd64\n"
+                               "CPU(s):              12\n"
+                               "Vendor ID:           unknown\n"
+                               "Model name:          unknown\n"
+                               "CPU family:          unknown\n"
+                               "Model:               unknown\n"
+                               "Stepping:            unknown\n"
+                               "Socket(s):           1\n"
+                               "Core(s):             6\n"
+                               "Core(s) per socket:  6\n"
+                               "Thread(s) per core:  2\n"
+                               "NUMA node(s):        1\n"
+                               "Flags:               avx2 fpu lahf_lm lm sse2 sse3\n";
+    const auto lines = check(report, seen);
+    // Family, model and stepping against CPUID still differ: the report has no numbers.
+    EXPECT_EQ(differingRows(lines), (std::vector<std::string>{"CPU family", "Model", "Stepping"}))
+        << printed(lines);
+    const auto line = std::ranges::find_if(lines, [](const CheckLine& l) {
+        return l.row == "Hypervisor" && l.source.starts_with("WMI");
+    });
+    ASSERT_NE(line, lines.end());
+    EXPECT_EQ(line->verdict, Verdict::same);
+}
+
+TEST(Comparisons, ASourceThatCannotSpeakForThisProcessIsSkippedWithItsReason) {
+    Observations seen = i7Machine();
+    seen.affinity = {2, "this process may run on 2 of the machine's 12 logical processors"};
+    seen.topology = std::unexpected("GetLogicalProcessorInformation: error 87");
+    seen.wmi.hypervisorPresent = false; // Wine's answer, under a hypervisor
+    seen.wmi.cores = std::unexpected("query of Win32_Processor.NumberOfCores: HRESULT 0x80041010");
+    std::string report = replaced(i7Report, "CPU(s):              12", "CPU(s):              2");
+    report = replaced(report, "per core:  2", "per core:  mixed");
+    const auto lines = check(report, seen);
+    EXPECT_EQ(exitStatus(lines), 0) << printed(lines);
+    const std::string text = printed(lines);
+    for (const std::string expected : {
+             "CPU(s): WMI Win32_Processor.NumberOfLogicalProcessors, summed: skipped (this "
+             "process may run on 2 of the machine's 12 logical processors)\n",
+             "CPU(s): \"2\"; GetProcessAffinityMask, processors of this process: \"2\"; same\n",
+             "Thread(s) per core: GetLogicalProcessorInformation: skipped "
+             "(GetLogicalProcessorInformation: error 87)\n",
+             "L3 cache: GetLogicalProcessorInformation cache records: skipped "
+             "(GetLogicalProcessorInformation: error 87)\n",
+             "Hypervisor: WMI Win32_ComputerSystem.HypervisorPresent: skipped (it says FALSE "
+             "while CPUID leaf 1 ECX bit 31 is set, so it is taken as not answering)\n",
+             "Core(s): WMI Win32_Processor.NumberOfCores, summed: skipped (query of "
+             "Win32_Processor.NumberOfCores: HRESULT 0x80041010)\n",
+         }) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nin:\n" << text;
+    }
+    // A report that contradicts only a skipped source still passes; one that contradicts the
+    // affinity does not.
+    EXPECT_EQ(exitStatus(check(
+                  replaced(report, "CPU(s):              2", "CPU(s):              12"), seen)),
+              1);
+}
+
+TEST(Comparisons, TheFirmwaresCountsAreInformationOnly) {
+    Observations seen = i7Machine();
+    seen.wmi.cores = 4; // a virtual machine's firmware
+    seen.wmi.processors = 2;
+    const auto lines = check(i7Report, seen);
+    EXPECT_EQ(exitStatus(lines), 0) << printed(lines);
+    EXPECT_EQ(std::ranges::count(lines, Verdict::informationDiffers, &CheckLine::verdict), 2);
+    EXPECT_NE(printed(lines).find("Core(s): \"6\"; WMI Win32_Processor.NumberOfCores, summed: "
+                                  "\"4\"; not the same (information only) (SMBIOS, which a "
+                                  "virtual machine fills from its virtual firmware)\n"),
+              std::string::npos)
+        << printed(lines);
+}
+
+TEST(Comparisons, UnderEmulationCPUIDDescribesAnotherProcessorThanTheRegistry) {
+    // Windows on ARM: the registry names the ARM processor, CPUID the emulated one, whose flags
+    // need not be the ones the report's run saw.
+    Observations seen = i7Machine();
+    seen.emulatedOn = "ARM64";
+    seen.registry.identifier =
+        std::optional<std::string>("ARMv8 (64-bit) Family 8 Model D4B Revision 0");
+    seen.presentFeatures = {10, 13, 39}; // avx, not in the report
+    std::string report = replaced(i7Report, "family:          6", "family:          8");
+    report = replaced(report, "Model:               158", "Model:               unknown");
+    report = replaced(report, "Stepping:            10", "Stepping:            unknown");
+    report = replaced(report, "sse3 vmx", "sse3 sse4_1 vmx");
+    const auto lines = check(report, seen);
+    EXPECT_EQ(exitStatus(lines), 0) << printed(lines);
+    // Family, model, stepping and flags against CPUID, and the feature Windows says is there.
+    EXPECT_EQ(std::ranges::count(lines, Verdict::knownDifference, &CheckLine::verdict), 5)
+        << printed(lines);
+    seen.emulatedOn.clear();
+    EXPECT_EQ(differingRows(check(report, seen)),
+              (std::vector<std::string>{"CPU family", "Model", "Stepping", "Flags"}));
+    // Against the registry, the same rows must still agree.
+    seen.emulatedOn = "ARM64";
+    EXPECT_EQ(
+        differingRows(check(replaced(report, "family:          8", "family:          6"), seen)),
+        std::vector<std::string>{"CPU family"});
+}
+
+TEST(Comparisons, CPUsComeFromWMIOnlyWhenItAnswersForTheWholeMachine) {
+    Observations seen = i7Machine();
+    seen.wmi.logicalProcessors = 16;
+    EXPECT_EQ(differingRows(check(i7Report, seen)), std::vector<std::string>{"CPU(s)"});
+    seen.wmi.logicalProcessors =
+        std::unexpected("CoCreateInstance(WbemLocator): HRESULT 0x80040154");
+    const auto lines = check(i7Report, seen);
+    EXPECT_EQ(exitStatus(lines), 0) << printed(lines);
+    EXPECT_NE(printed(lines).find("CPU(s): WMI Win32_Processor.NumberOfLogicalProcessors, summed: "
+                                  "skipped (CoCreateInstance(WbemLocator): HRESULT 0x80040154)\n"
+                                  "CPU(s): \"12\"; GetProcessAffinityMask"),
+              std::string::npos)
+        << printed(lines);
+}
+
+TEST(Comparisons, CacheTypesOfOneLevelAndKindAddUp) {
+    Observations seen = i7Machine();
+    // Unified and trace caches share the kind without a letter.
+    seen.topology->cacheBytes[{3, 3}] = 12582912;
+    const auto lines = check(replaced(i7Report, "12.0 MiB", "24.0 MiB"), seen);
+    EXPECT_EQ(exitStatus(lines), 0) << printed(lines);
+}
+
+} // namespace
+} // namespace crosscheck
