@@ -21,8 +21,10 @@ keep_wine_server() {
 
 #   set_cpu_value NAME TYPE DATA
 set_cpu_value() {
+    local status=0
     wine_in_prefix reg add "$cpu_key" /v "$1" /t "$2" /d "$3" /f >"$work_dir/reg.log" 2>&1 ||
-        fail "reg add $1: $(cat "$work_dir/reg.log")"
+        status=$?
+    [ "$status" = 0 ] || fail "reg add $1: exit status $status: $(cat "$work_dir/reg.log")"
 }
 
 delete_cpu_value() {
