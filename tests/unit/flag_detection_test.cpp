@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -369,21 +370,34 @@ TEST(DetectFlags, EveryBitGivesEveryNameSorted) {
               recordedProcessor::subleafZero({0, 1, 0x80000000, 7, 0x80000001, 0x40000000}));
 }
 
-TEST(BitSet, OnlyBitsOfTheThirtyTwoBitWord) {
-    struct testCase {
-        std::uint32_t word;
-        std::uint64_t bit;
-        bool set;
+// A machine dump records probedLeaves and replay answers any other leaf with zeros: a leaf the
+// probe executed beyond them would make every new dump agree with itself and be wrong.
+TEST(DetectFlags, ExecutesOnlyTheLeavesAMachineDumpRecords) {
+    const leafWords everything = {
+        {0x00000000, genuineIntel(0x20)},
+        {0x00000001, {allOnes, allOnes, allOnes, allOnes}}, // the hypervisor bit among them
+        {0x80000000, {0x80000008, 0, 0, 0}},
     };
-    const testCase cases[] = {
-        {0x00000001, 0, true},  {0x00000001, 1, false},
-        {0x80000000, 31, true}, {0x7FFFFFFF, 31, false},
-        {allOnes, 32, false},   {allOnes, 63, false},
-        {allOnes, 64, false},   {allOnes, ~std::uint64_t{0}, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(bitSet(c.word, c.bit), c.set)
-            << std::hex << c.word << " bit " << std::dec << c.bit;
+    // A processor whose unrecorded leaves answer all ones reports every range as far as it goes.
+    for (const leafWords& leaves : {everything, leafWords{}}) {
+        recordedProcessor cpu{leaves, {}};
+        detectFlags(cpu.cpuid());
+        ASSERT_FALSE(cpu.asked.empty());
+        for (const auto& [leaf, subleaf] : cpu.asked) {
+            EXPECT_TRUE(std::ranges::find(probedLeaves, leaf) != probedLeaves.end())
+                << std::hex << "leaf 0x" << leaf;
+            EXPECT_EQ(subleaf, 0U) << std::hex << "leaf 0x" << leaf;
+        }
+    }
+}
+
+// A bit number of 32 or more stands for nothing in a 32-bit word: a table entry with one would
+// never be reported.
+TEST(FeatureTables, EveryBitLiesInItsThirtyTwoBitWord) {
+    for (const FeatureTable& table : featureTables()) {
+        for (const FeatureBit& entry : table.entries) {
+            EXPECT_LT(entry.bit, 32U) << entry.name;
+        }
     }
 }
 

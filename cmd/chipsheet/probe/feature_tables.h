@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -13,6 +14,13 @@ inline constexpr std::uint32_t structuredFeatureLeaf = 7;
 inline constexpr std::uint32_t hypervisorLeaf = 0x40000000;
 inline constexpr std::uint32_t extendedRangeLeaf = 0x80000000;
 inline constexpr std::uint32_t extendedFeatureLeaf = 0x80000001;
+
+// Every leaf the probe may execute, all with subleaf 0: a machine dump records each of them,
+// whatever the processor reports as its highest, so that replay never has to make one up.
+inline constexpr std::array<std::uint32_t, 6> probedLeaves = {
+    vendorLeaf,     featureLeaf,       structuredFeatureLeaf,
+    hypervisorLeaf, extendedRangeLeaf, extendedFeatureLeaf,
+};
 
 enum class CPUIDRegister { EAX, EBX, ECX, EDX };
 

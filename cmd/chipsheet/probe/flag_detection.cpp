@@ -3,13 +3,39 @@
 #include "probe/cpuid_amd64.h"
 
 #include <array>
+#include <functional>
+#include <set>
+#include <span>
 
 namespace chipsheet {
 
 namespace {
 
+// Detected flag names; each name at most once, kept in ascending byte order.
+using FeatureSet = std::set<std::string, std::less<>>;
+
 // Bit 31 of ECX of leaf 1 is set by hypervisors for their guests; processors leave it clear.
 constexpr std::uint64_t hypervisorPresentBit = 31;
+
+// True when the bit number is below 32 and that bit of the word is 1.
+bool bitSet(std::uint32_t word, std::uint64_t bit) {
+    return bit < 32 && ((word >> bit) & 1U) != 0;
+}
+
+// Adds the name of every entry of the table whose bit is set in the word.
+void addFeatureBits(FeatureSet& flags, std::uint32_t word, std::span<const FeatureBit> table) {
+    for (const FeatureBit& entry : table) {
+        if (bitSet(word, entry.bit)) {
+            flags.emplace(entry.name);
+        }
+    }
+}
+
+// The hypervisor's own signature when it gives one, else the processor's.
+std::string normalizeVendor(const std::string& hypervisorVendor,
+                            const std::string& processorVendor) {
+    return hypervisorVendor.empty() ? processorVendor : hypervisorVendor;
+}
 
 std::uint32_t wordOf(const CPUIDWords& words, CPUIDRegister which) {
     switch (which) {
@@ -34,23 +60,6 @@ void addLeafFeatures(FeatureSet& flags, std::uint32_t leaf, const CPUIDWords& wo
 }
 
 } // namespace
-
-bool bitSet(std::uint32_t word, std::uint64_t bit) {
-    return bit < 32 && ((word >> bit) & 1U) != 0;
-}
-
-void addFeatureBits(FeatureSet& flags, std::uint32_t word, std::span<const FeatureBit> table) {
-    for (const FeatureBit& entry : table) {
-        if (bitSet(word, entry.bit)) {
-            flags.emplace(entry.name);
-        }
-    }
-}
-
-std::string normalizeVendor(const std::string& hypervisorVendor,
-                            const std::string& processorVendor) {
-    return hypervisorVendor.empty() ? processorVendor : hypervisorVendor;
-}
 
 DetectedFeatures detectFlags(const CPUIDFunction& cpuid) {
     const CPUIDWords vendor = cpuid(vendorLeaf, 0);
