@@ -1,5 +1,6 @@
 #include "dump_command/dump_target.h"
 
+#include "text/ascii_case.h"
 #include "text/path_characters.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace {
 
 bool startsWithCaseless(std::wstring_view text, std::wstring_view lowerPrefix) {
     return text.size() >= lowerPrefix.size() &&
-           std::ranges::equal(text.substr(0, lowerPrefix.size()), lowerPrefix, {}, lowerASCII);
+           lowerASCII(text.substr(0, lowerPrefix.size())) == lowerPrefix;
 }
 
 } // namespace

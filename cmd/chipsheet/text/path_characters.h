@@ -1,9 +1,10 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The characters that Windows paths are read by, as the system reads them whatever the code
-// page: separators, drive letters and ASCII case.
+// page: separators and drive letters, and how a folder and a name join.
 
 namespace chipsheet {
 
@@ -15,10 +16,16 @@ inline bool isDriveLetter(wchar_t c) {
     return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
 }
 
-// Only ASCII letters: the system folds the case of the names it compares by its own table, of
-// which ASCII is the part every locale agrees on.
-inline wchar_t lowerASCII(wchar_t c) {
-    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+// The folder and the file name as one path; a bare drive ("C:") stays relative to that drive's
+// current folder, as it would for the system.
+inline std::wstring joinPath(std::wstring_view folder, std::wstring_view file) {
+    std::wstring path(folder);
+    const bool bareDrive = folder.size() == 2 && isDriveLetter(folder[0]) && folder[1] == L':';
+    if (!path.empty() && !isPathSeparator(path.back()) && !bareDrive) {
+        path += L'\\';
+    }
+    path += file;
+    return path;
 }
 
 // "X:\" or "X:/" at the start: a path from the root of a drive.

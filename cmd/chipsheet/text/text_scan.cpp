@@ -1,5 +1,7 @@
 #include "text/text_scan.h"
 
+#include "text/ascii_case.h"
+
 #include <bitset>
 #include <cstddef>
 #include <limits>
@@ -23,10 +25,6 @@ std::optional<unsigned> digitValue(char c) {
     return std::nullopt;
 }
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 } // namespace
 
 std::optional<std::int64_t> parsePrefixedInteger(std::string_view text) {
@@ -43,7 +41,7 @@ std::optional<std::int64_t> parsePrefixedInteger(std::string_view text) {
     // Whether an underscore may come next: right after a digit or a prefix.
     bool afterDigit = false;
     if (text[0] == '0') {
-        const char marker = text.size() >= 3 ? lower(text[1]) : '\0';
+        const char marker = text.size() >= 3 ? lowerASCII(text[1]) : '\0';
         if (marker == 'x' || marker == 'b' || marker == 'o') {
             base = marker == 'x' ? 16U : marker == 'b' ? 2U : 8U;
             text.remove_prefix(2);

@@ -1,5 +1,7 @@
 #include "tools/tool_launch.h"
 
+#include "text/ascii_case.h"
+#include "text/path_characters.h"
 #include "tools/tool_search.h"
 
 #include <algorithm>
@@ -20,13 +22,7 @@ std::wstring extensionOf(std::wstring_view file) {
     if (dot == std::wstring_view::npos || dot < nameStart) {
         return {};
     }
-    std::wstring extension(file.substr(dot));
-    for (wchar_t& c : extension) {
-        if (c >= L'A' && c <= L'Z') {
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-        }
-    }
-    return extension;
+    return lowerASCII(file.substr(dot));
 }
 
 std::wstring joinedArguments(std::span<const std::wstring> arguments) {
@@ -64,11 +60,7 @@ Result<ToolLaunch> toolLaunchFor(std::wstring_view file, std::wstring_view name,
         if (systemDirectory->empty()) {
             return std::unexpected(Error("no system directory to run " + quotedName(file)));
         }
-        std::wstring interpreter(*systemDirectory);
-        if (interpreter.back() != L'\\' && interpreter.back() != L'/') {
-            interpreter += L'\\';
-        }
-        interpreter += L"cmd.exe";
+        const std::wstring interpreter = joinPath(*systemDirectory, L"cmd.exe");
         if (file.find(L'%') != std::wstring_view::npos) {
             return std::unexpected(
                 Error(quotedName(file) + " is a batch file whose path holds \"%\" and is not run"));

@@ -1,23 +1,11 @@
 #include "tools/tool_search.h"
 
+#include "text/ascii_case.h"
 #include "text/path_characters.h"
 
 namespace chipsheet {
 
 namespace {
-
-// The directory and the file name as one path; a bare drive ("C:") stays relative to that
-// drive's current directory, as it would for the system.
-std::wstring joinPath(std::wstring_view directory, std::wstring_view file) {
-    std::wstring path(directory);
-    const bool bareDrive =
-        directory.size() == 2 && isDriveLetter(directory[0]) && directory[1] == L':';
-    if (!path.empty() && !isPathSeparator(path.back()) && !bareDrive) {
-        path += L'\\';
-    }
-    path += file;
-    return path;
-}
 
 Error errorAbout(std::wstring_view name, std::string_view what) {
     return Error(quotedName(name) + " " + std::string(what));
@@ -45,11 +33,8 @@ std::vector<std::wstring> executableExtensions(const std::optional<std::wstring>
         if (end == std::wstring::npos) {
             end = pathExt->size();
         }
-        std::wstring entry = pathExt->substr(start, end - start);
+        std::wstring entry = lowerASCII(std::wstring_view(*pathExt).substr(start, end - start));
         if (!entry.empty()) {
-            for (wchar_t& c : entry) {
-                c = lowerASCII(c);
-            }
             if (entry[0] != L'.') {
                 entry.insert(0, 1, L'.');
             }
