@@ -11,17 +11,8 @@ Error errorAbout(std::wstring_view name, std::string_view what) {
     return Error(quotedName(name) + " " + std::string(what));
 }
 
-} // namespace
-
-std::string quotedName(std::wstring_view name) {
-    std::string text = "\"";
-    for (const wchar_t c : name) {
-        text += c > 0 && c < 0x80 ? static_cast<char>(c) : '?';
-    }
-    text += '"';
-    return text;
-}
-
+// The extensions to try, from the value of PATHEXT: lower-cased, split at ";", empty entries
+// dropped, each with a leading "."; .com, .exe, .bat, .cmd when it is unset or empty.
 std::vector<std::wstring> executableExtensions(const std::optional<std::wstring>& pathExt) {
     if (!pathExt || pathExt->empty()) {
         return {L".com", L".exe", L".bat", L".cmd"};
@@ -45,6 +36,8 @@ std::vector<std::wstring> executableExtensions(const std::optional<std::wstring>
     return extensions;
 }
 
+// The entries of a search path: split at ";" outside double quotes, quotes removed, empty
+// entries dropped.
 std::vector<std::wstring> splitSearchPath(std::wstring_view path) {
     std::vector<std::wstring> entries;
     std::wstring entry;
@@ -67,11 +60,25 @@ std::vector<std::wstring> splitSearchPath(std::wstring_view path) {
     return entries;
 }
 
+// True for a fully qualified Windows path: a drive letter, a colon and a separator, or two
+// leading separators (UNC and device paths). "C:x" and "\\x" depend on the current drive or
+// directory and are not.
 bool isFullPath(std::wstring_view path) {
     if (path.size() >= 2 && isPathSeparator(path[0]) && isPathSeparator(path[1])) {
         return true;
     }
     return startsWithDriveRoot(path);
+}
+
+} // namespace
+
+std::string quotedName(std::wstring_view name) {
+    std::string text = "\"";
+    for (const wchar_t c : name) {
+        text += c > 0 && c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    text += '"';
+    return text;
 }
 
 Result<std::wstring> findTool(std::wstring_view name, const ToolSearchSystem& system) {

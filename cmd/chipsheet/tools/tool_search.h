@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // tools/ owns finding and running a command-line tool: the search of the current directory
 // and the search path with its refusals (here, portable), the command line that starts what
@@ -28,19 +27,6 @@ struct ToolSearchSystem {
 
 // The name or path in double quotes for a message, each character beyond ASCII as "?".
 std::string quotedName(std::wstring_view name);
-
-// The extensions to try, from the value of PATHEXT: lower-cased, split at ";", empty entries
-// dropped, each with a leading "."; .com, .exe, .bat, .cmd when it is unset or empty.
-std::vector<std::wstring> executableExtensions(const std::optional<std::wstring>& pathExt);
-
-// The entries of a search path: split at ";" outside double quotes, quotes removed, empty
-// entries dropped.
-std::vector<std::wstring> splitSearchPath(std::wstring_view path);
-
-// True for a fully qualified Windows path: a drive letter, a colon and a separator, or two
-// leading separators (UNC and device paths). "C:x" and "\x" depend on the current drive or
-// directory and are not.
-bool isFullPath(std::wstring_view path);
 
 // The file to run for a bare program name such as "reg" (no directory, no extension): tried
 // with each extension, first in the current directory unless NoDefaultCurrentDirectoryInExePath
