@@ -80,10 +80,13 @@ FAIL changed.dump: report line 9: expected "Core(s):             3", got "Core(s
 # 7 times it, message lines 5 times, cpuid lines 3 to 4 times): the peak resident set stays
 # within 3 times the size above that of a dump of a few KiB, which is the runtime's own (Wine's,
 # or the sanitizers' without their quarantine of freed memory), and the report is the same.
+# The command must end with status $expect (0 when unset).
 peak_kib() {
+    local status=0
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0 \
-        /usr/bin/time -f %M -o peak.txt "$@" >out.txt 2>err.txt </dev/null ||
-        fail "$*: $(cat err.txt)"
+        /usr/bin/time -f %M -o peak.txt "$@" >out.txt 2>err.txt </dev/null || status=$?
+    [ "$status" = "${expect:-0}" ] || fail "$*: status $status: $(cat err.txt)"
+    # The last line: GNU time puts "Command exited with non-zero status" before it.
     tail -n 1 peak.txt
 }
 if [ -x /usr/bin/time ]; then
@@ -103,6 +106,35 @@ if [ -x /usr/bin/time ]; then
         [ "$(cat out.txt)" = "$(sed -n 's/^report //p' good.dump)" ] ||
             fail "$kind.dump: report differs: $(cat out.txt)"
         rm "$kind.dump"
+    done
+
+    # A failure text of 8 MB of escaped line feeds, one line of output for every 4 bytes of
+    # the dump: --check once listed every line of the output, 8 times the dump's size. Both
+    # ways the text reaches the report, from the unreachable query and as a topology call's
+    # message; the case fails at its first line, with the whole output still to compare.
+    line_feeds=$(awk -v n=$((2 << 20)) 'BEGIN {
+        s = "\\x0a"; while (length(s) < 4 * n) s = s s; printf "%s", substr(s, 1, 4 * n) }')
+    printf 'chipsheet-dump 1\ntopology-unavailable %s\nexit 1\nend\n' "$line_feeds" \
+        >unavailable-lines.dump
+    printf 'chipsheet-dump 1\ntopology-call 1 0 0 5\nmessage 5 %s\nexit 1\nend\n' \
+        "$line_feeds" >message-lines.dump
+    unset line_feeds
+    first_line='failed to collect CPU info:\x20'
+    for dump in unavailable-lines.dump message-lines.dump; do
+        limit_kib=$((base_kib + 3 * $(stat -c %s "$dump") / 1024))
+        kib=$(expect=1 peak_kib "$@" --check "$dump")
+        ((kib <= limit_kib)) ||
+            fail "--check $dump: peak of $kib KiB, above $limit_kib KiB (good.dump $base_kib KiB)"
+        expected="FAIL $dump: report line 1: expected end of report, got \"$first_line\""
+        [ "$(tr -d '\r' <out.txt)" = "$expected" ] ||
+            fail "--check $dump printed '$(head -c 300 out.txt)'"
+        # The plain replay, which writes all those lines, keeps to the bound too.
+        kib=$(expect=1 peak_kib "$@" "$dump")
+        ((kib <= limit_kib)) ||
+            fail "$dump: peak of $kib KiB, above $limit_kib KiB ($base_kib KiB for good.dump)"
+        [ "$(wc -l <out.txt)" = $(((2 << 20) + 1)) ] ||
+            fail "$dump: $(wc -l <out.txt) lines of report"
+        rm "$dump"
     done
 else
     echo "replay_cli: GNU time is not installed; the memory case is not run" >&2
