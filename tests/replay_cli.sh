@@ -136,6 +136,35 @@ if [ -x /usr/bin/time ]; then
             fail "$dump: $(wc -l <out.txt) lines of report"
         rm "$dump"
     done
+
+    # Through a FIFO, whose size is known only at its end, a dump costs what the same file
+    # costs: once, a buffer doubled as it filled, and zero-filled ahead of each read, held up to
+    # twice the bytes. It is at its emptiest a little over a power of two: 8.5 MB of notes.
+    {
+        head -n -1 good.dump
+        { yes 'note ab' || true; } | head -n 1062500
+        echo end
+    } >fifo-source.dump
+    size=$(stat -c %s fifo-source.dump)
+    file_kib=$(peak_kib "$@" fifo-source.dump)
+    mkfifo pipe.dump
+    cat fifo-source.dump >pipe.dump &
+    writer=$!
+    # The writer waits for a reader: it is stopped if the replay never opens the FIFO.
+    kib=$(peak_kib "$@" pipe.dump) || {
+        kill "$writer"
+        exit 1
+    }
+    wait "$writer"
+    [ "$(cat out.txt)" = "$(sed -n 's/^report //p' good.dump)" ] ||
+        fail "through a FIFO: report differs: $(cat out.txt)"
+    limit_kib=$((file_kib + size / 4 / 1024))
+    ((kib <= limit_kib)) ||
+        fail "through a FIFO: peak of $kib KiB, above $limit_kib KiB (the file $file_kib KiB)"
+    limit_kib=$((base_kib + 3 * size / 1024))
+    ((kib <= limit_kib)) ||
+        fail "through a FIFO: peak of $kib KiB, above $limit_kib KiB (good.dump $base_kib KiB)"
+    rm fifo-source.dump pipe.dump
 else
     echo "replay_cli: GNU time is not installed; the memory case is not run" >&2
 fi
