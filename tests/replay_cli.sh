@@ -204,3 +204,47 @@ if command -v script >/dev/null; then
 else
     echo "replay_cli: script(1) is not installed; the terminal case is not run" >&2
 fi
+
+# Files named by a stranger to clear the screen (CSI 2J) and retitle the window (OSC ... BEL),
+# or, with characters that Windows allows in a name, to start an 8-bit CSI (C2 9B) and turn the
+# line around (U+202E). Each message that names such a file, on standard output (ok, FAIL, bad)
+# or standard error (cannot open, too large), shows the name on a terminal as the report is
+# shown there, with U+FFFD for each of those characters; a file gets the name's bytes as they
+# are. Wine opens no file whose name holds ESC or BEL: there each case of the first name ends
+# in "cannot open".
+if command -v script >/dev/null; then
+    : >names.sh
+    stems=($'evil\e[2J\e]0;x\a' $'evil\u009b2J\u202e')
+    for stem in "${stems[@]}"; do
+        cp good.dump "$stem.dump"
+        cp changed.dump "$stem-changed.dump"
+        cp bad.dump "$stem-bad.dump"
+        truncate -s $(((1 << 30) + 1)) "$stem-huge.dump"
+        {
+            printf '%q ' "$@" --check "$stem.dump" "$stem-changed.dump" "$stem-bad.dump" \
+                "$stem-missing.dump"
+            echo
+            printf '%q ' "$@" "$stem-missing.dump"
+            echo
+            printf '%q ' "$@" "$stem-huge.dump"
+            echo
+        } >>names.sh
+    done
+    bash names.sh >names-file.txt 2>&1 </dev/null || true # the last case has status 2
+    for stem in "${stems[@]}"; do
+        grep -a -q -F "dump: cannot open $stem-missing.dump" names-file.txt ||
+            fail "$(printf %q "$stem") did not reach a file as it is: $(cat -v names-file.txt)"
+    done
+    # Wide, so that Wine's console does not wrap the longer lines.
+    script -qec "stty cols 500; bash names.sh" /dev/null >names-terminal.txt 2>&1 </dev/null ||
+        true
+    # Without carriage returns and the cursor sequences that Wine's console writes itself.
+    shown=$(sed -e $'s/\x1b\\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' names-terminal.txt)
+    expected=$(LC_ALL=C sed -e 's/\r//g' -e $'s/[\x1b\x07]/\ufffd/g' -e $'s/\xc2\x9b/\ufffd/g' \
+        -e $'s/\u202e/\ufffd/g' names-file.txt)
+    [ "$shown" = "$expected" ] ||
+        fail "names on a terminal, expected < shown >:
+$(diff <(echo "$expected") <(echo "$shown") | cat -v)"
+else
+    echo "replay_cli: script(1) is not installed; the terminal case of hostile names is not run" >&2
+fi

@@ -4,6 +4,7 @@
 #include "text/utf16_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,9 +19,6 @@
 
 #if defined(_WIN32)
 #include "platform/console_output_win.h"
-
-#include <fcntl.h>
-#include <io.h>
 #else
 #include <unistd.h>
 #endif
@@ -36,32 +34,42 @@ struct Argument {
     std::string shown;
 };
 
-// Writes the bytes as they are and at once: the report's line ends are part of what is
-// compared with chipsheet.exe's output, so no text mode may touch them.
+#if !defined(_WIN32)
+// Writes the bytes as they are and at once, so that they keep their order with the other
+// stream's.
 void writeBytes(std::FILE* stream, std::string_view bytes) {
-#if defined(_WIN32)
-    _setmode(_fileno(stream), _O_BINARY);
-#endif
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fflush(stream);
 }
+#endif
 
-void writeLine(std::FILE* stream, const std::string& line) {
-    writeBytes(stream, line + "\n");
-}
-
-// The report on standard output. A file or a pipe gets its exact bytes (--check and the tests
-// compare them); a console or a terminal is shown the report as chipsheet.exe shows it there,
-// piece by piece, with nothing in it that the terminal would obey.
-void writeReport(const ReplayResult& result) {
+// Standard output or standard error. A file or a pipe gets the exact bytes (--check and the
+// tests compare them); a console or a terminal is shown each piece as chipsheet.exe shows its
+// report there, with nothing in it that the terminal would obey: the report, a file's name and
+// the messages that quote a dump may all hold a stranger's bytes.
+OutputSink standardSink(std::FILE* stream) {
 #if defined(_WIN32)
-    const OutputSink sink = standardOutputSink();
+    return stream == stdout ? standardOutputSink() : standardErrorSink();
 #else
-    const bool terminal = isatty(STDOUT_FILENO) != 0;
-    const OutputSink sink = [terminal](std::string_view piece) {
-        writeBytes(stdout, terminal ? terminalPiece(piece) : std::string(piece));
+    const bool terminal = isatty(fileno(stream)) != 0;
+    return [stream, terminal](std::string_view piece) {
+        if (terminal) {
+            writeBytes(stream, terminalPiece(piece));
+        } else {
+            writeBytes(stream, piece);
+        }
     };
 #endif
+}
+
+// One line as one piece: a console keeps only the line feed that ends a piece.
+void writeLine(std::FILE* stream, const std::string& line) {
+    standardSink(stream)(line + "\n");
+}
+
+// The report on standard output, piece by piece as chipsheet.exe writes it.
+void writeReport(const ReplayResult& result) {
+    const OutputSink sink = standardSink(stdout);
     const std::string_view output = result.output;
     std::size_t start = 0;
     for (const std::size_t end : result.pieceEnds) {
@@ -75,8 +83,8 @@ constexpr int badDump = 2;
 // No machine's dump comes near this; a larger file is not read at all.
 constexpr std::uintmax_t largestDump = std::uintmax_t{1} << 30;
 
-constexpr std::string_view usage = "usage: chipsheet-replay FILE\n"
-                                   "       chipsheet-replay --check FILE...\n";
+constexpr std::array<const char*, 2> usage = {"usage: chipsheet-replay FILE",
+                                              "       chipsheet-replay --check FILE..."};
 
 Error tooLarge(const Argument& file, std::string_view size) {
     return Error("dump: " + file.shown + " is " + std::string(size) +
@@ -201,7 +209,9 @@ int run(std::span<const Argument> args) {
     if (args.size() == 1 && !args[0].shown.starts_with("--")) {
         return replayOne(args[0]);
     }
-    writeBytes(stderr, usage);
+    for (const char* line : usage) {
+        writeLine(stderr, line);
+    }
     return badDump;
 }
 
