@@ -214,7 +214,8 @@ fi
 # in "cannot open".
 if command -v script >/dev/null; then
     : >names.sh
-    stems=($'evil\e[2J\e]0;x\a' $'evil\u009b2J\u202e')
+    # In bytes, whatever the locale: C2 9B is U+009B, E2 80 AE U+202E, EF BF BD U+FFFD.
+    stems=($'evil\e[2J\e]0;x\a' $'evil\xc2\x9b2J\xe2\x80\xae')
     for stem in "${stems[@]}"; do
         cp good.dump "$stem.dump"
         cp changed.dump "$stem-changed.dump"
@@ -240,8 +241,8 @@ if command -v script >/dev/null; then
         true
     # Without carriage returns and the cursor sequences that Wine's console writes itself.
     shown=$(sed -e $'s/\x1b\\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' names-terminal.txt)
-    expected=$(LC_ALL=C sed -e 's/\r//g' -e $'s/[\x1b\x07]/\ufffd/g' -e $'s/\xc2\x9b/\ufffd/g' \
-        -e $'s/\u202e/\ufffd/g' names-file.txt)
+    expected=$(LC_ALL=C sed -e 's/\r//g' -e $'s/[\x1b\x07]/\xef\xbf\xbd/g' \
+        -e $'s/\xc2\x9b/\xef\xbf\xbd/g' -e $'s/\xe2\x80\xae/\xef\xbf\xbd/g' names-file.txt)
     [ "$shown" = "$expected" ] ||
         fail "names on a terminal, expected < shown >:
 $(diff <(echo "$expected") <(echo "$shown") | cat -v)"
