@@ -89,6 +89,11 @@ peak_kib() {
     # The last line: GNU time puts "Command exited with non-zero status" before it.
     tail -n 1 peak.txt
 }
+# N line feeds as a dump escapes them.
+escaped_line_feeds() {
+    awk -v n="$1" 'BEGIN {
+        s = "\\x0a"; while (length(s) < 4 * n) s = s s; printf "%s", substr(s, 1, 4 * n) }'
+}
 if [ -x /usr/bin/time ]; then
     base_kib=$(peak_kib "$@" good.dump)
     # Notes, messages of distinct codes, and cpuid answers for distinct leaves that no report
@@ -112,8 +117,7 @@ if [ -x /usr/bin/time ]; then
     # the dump: --check once listed every line of the output, 8 times the dump's size. Both
     # ways the text reaches the report, from the unreachable query and as a topology call's
     # message; the case fails at its first line, with the whole output still to compare.
-    line_feeds=$(awk -v n=$((2 << 20)) 'BEGIN {
-        s = "\\x0a"; while (length(s) < 4 * n) s = s s; printf "%s", substr(s, 1, 4 * n) }')
+    line_feeds=$(escaped_line_feeds $((2 << 20)))
     printf 'chipsheet-dump 1\ntopology-unavailable %s\nexit 1\nend\n' "$line_feeds" \
         >unavailable-lines.dump
     printf 'chipsheet-dump 1\ntopology-call 1 0 0 5\nmessage 5 %s\nexit 1\nend\n' \
@@ -139,32 +143,30 @@ if [ -x /usr/bin/time ]; then
 
     # Through a FIFO, whose size is known only at its end, a dump costs what the same file
     # costs: once, a buffer doubled as it filled, and zero-filled ahead of each read, held up to
-    # twice the bytes. It is at its emptiest a little over a power of two: 8.5 MB of notes.
-    {
-        head -n -1 good.dump
-        { yes 'note ab' || true; } | head -n 1062500
-        echo end
-    } >fifo-source.dump
+    # twice the bytes. It is at its emptiest a little over a power of two: 8.5 MB, of a failure
+    # text that replay holds in a quarter of its size, so that reading is what costs most.
+    printf 'chipsheet-dump 1\ntopology-unavailable %s\nexit 1\nend\n' \
+        "$(escaped_line_feeds 2125000)" >fifo-source.dump
     size=$(stat -c %s fifo-source.dump)
-    file_kib=$(peak_kib "$@" fifo-source.dump)
+    file_kib=$(expect=1 peak_kib "$@" fifo-source.dump)
+    mv out.txt file-out.txt
     mkfifo pipe.dump
     cat fifo-source.dump >pipe.dump &
     writer=$!
     # The writer waits for a reader: it is stopped if the replay never opens the FIFO.
-    kib=$(peak_kib "$@" pipe.dump) || {
+    kib=$(expect=1 peak_kib "$@" pipe.dump) || {
         kill "$writer"
         exit 1
     }
     wait "$writer"
-    [ "$(cat out.txt)" = "$(sed -n 's/^report //p' good.dump)" ] ||
-        fail "through a FIFO: report differs: $(cat out.txt)"
+    cmp -s out.txt file-out.txt || fail "through a FIFO: the report differs from the file's"
     limit_kib=$((file_kib + size / 4 / 1024))
     ((kib <= limit_kib)) ||
         fail "through a FIFO: peak of $kib KiB, above $limit_kib KiB (the file $file_kib KiB)"
     limit_kib=$((base_kib + 3 * size / 1024))
     ((kib <= limit_kib)) ||
         fail "through a FIFO: peak of $kib KiB, above $limit_kib KiB (good.dump $base_kib KiB)"
-    rm fifo-source.dump pipe.dump
+    rm fifo-source.dump pipe.dump file-out.txt
 else
     echo "replay_cli: GNU time is not installed; the memory case is not run" >&2
 fi
