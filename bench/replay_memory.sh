@@ -9,7 +9,13 @@
 #     short texts in scattered order (which the reader sorts) and texts of 1000 bytes;
 #   - a valid 100 MB dump of cpuid lines of distinct leaves and subleaves;
 #   - a 256 MiB dump whose second line is one line of random junk;
-#   - a 100 MB model name in the reg output, which replay carries through to the report.
+#   - a 100 MB model name in the reg output, which replay carries through to the report;
+#   - failure texts of escaped line feeds, one line of output for every 4 bytes of the dump,
+#     from topology-unavailable and from a message: --check of 40 and 200 MB, the plain
+#     replay of 200 MB;
+#   - input whose size is known only at its end: the 100 MB model name and 100 MB of short
+#     lines through a FIFO, and /dev/zero, which is refused once it passes 1 GiB (its target is
+#     reckoned from the 1 GiB it may read).
 #
 #   bench/replay_memory.sh [CHIPSHEET-REPLAY]   (scripts/bench runs it last, on its own build)
 set -euo pipefail
@@ -84,26 +90,65 @@ with open(machine, "rb") as source, open(out, "wb") as dump:
 PY
 }
 
+# A test case of SIZE bytes at most whose failure text is escaped line feeds, through the line
+# KEYWORD: topology-unavailable, or message for the code that the first topology call fails
+# with. It expects no report, so --check fails at the first line with the whole output to go.
+line_feeds_dump() {
+    local keyword=$1 size=$2 out=$3 head tail=$'\nexit 1\nend\n'
+    if [ "$keyword" = message ]; then
+        head=$'chipsheet-dump 1\ntopology-call 1 0 0 5\nmessage 5 '
+    else
+        head=$'chipsheet-dump 1\ntopology-unavailable '
+    fi
+    {
+        printf '%s' "$head"
+        awk -v n=$(((size - ${#head} - ${#tail}) / 4)) 'BEGIN {
+            s = "\\x0a"; while (length(s) < 4 * n) s = s s; printf "%s", substr(s, 1, 4 * n) }'
+        printf '%s' "$tail"
+    } >"$out"
+}
+
 echo
 echo "== chipsheet-replay on dumps a stranger could send (peak resident set, native Release)"
-printf '%-34s %11s %11s %7s %8s %s\n' dump bytes "peak KiB" "x size" seconds verdict
-measure() {
-    local what=$1 file=$2 size kib seconds target_kib verdict
-    size=$(stat -c %s "$file")
-    /usr/bin/time -f '%M %e' -o "$scratch/time.txt" "$replay" "$file" >/dev/null \
+printf '%-42s %11s %11s %7s %8s %s\n' dump bytes "peak KiB" "x size" seconds verdict
+# report WHAT SIZE ARGUMENT...: the replay run with the arguments, against the target reckoned
+# from SIZE, the bytes of the dump.
+report() {
+    local what=$1 size=$2 kib seconds target_kib verdict
+    shift 2
+    /usr/bin/time -f '%M %e' -o "$scratch/time.txt" "$replay" "$@" >/dev/null \
         2>"$scratch/err.txt" </dev/null || true
     # The last line: GNU time puts "Command exited with non-zero status" before it.
     read -r kib seconds < <(tail -n 1 "$scratch/time.txt")
     target_kib=$((3 * size / 1024 + allowance_kib))
     verdict="within the target of $target_kib KiB"
     ((kib <= target_kib)) || verdict="ABOVE the target of $target_kib KiB"
-    printf '%-34s %11d %11d %7s %8s %s\n' "$what" "$size" "$kib" \
+    printf '%-42s %11d %11d %7s %8s %s\n' "$what" "$size" "$kib" \
         "$(awk -v k="$kib" -v s="$size" 'BEGIN { printf "%.2f", k * 1024 / s }')" "$seconds" \
         "$verdict"
     if [ -s "$scratch/err.txt" ]; then
         printf '    %s\n' "$(head -c 200 "$scratch/err.txt")"
     fi
+}
+
+# measure WHAT FILE [--check]: the replay of the file, which is then removed.
+measure() {
+    local what=$1 file=$2
+    report "$what" "$(stat -c %s "$file")" "${@:3}" "$file"
     rm -f "$file"
+}
+
+# through_fifo WHAT FILE: the replay of the file's bytes written into a FIFO; the file is then
+# removed.
+through_fifo() {
+    local what=$1 file=$2 writer
+    mkfifo "$scratch/pipe"
+    cat "$file" >"$scratch/pipe" &
+    writer=$!
+    report "$what" "$(stat -c %s "$file")" "$scratch/pipe"
+    kill "$writer" 2>/dev/null || true # only when the replay never opened the FIFO
+    wait "$writer" || true
+    rm -f "$file" "$scratch/pipe"
 }
 
 short_lines_dump 50000000 "$scratch/short50.dump"
@@ -125,3 +170,17 @@ junk_dump $((256 << 20)) "$scratch/junk.dump"
 measure "one line of junk, 256 MiB" "$scratch/junk.dump"
 long_name_dump 100000000 "$scratch/name.dump"
 measure "100 MB model name" "$scratch/name.dump"
+for keyword in topology-unavailable message; do
+    for size in 40000000 200000000; do
+        line_feeds_dump "$keyword" "$size" "$scratch/lines.dump"
+        measure "--check, ${keyword#topology-} line feeds, $((size / 1000000)) MB" \
+            "$scratch/lines.dump" --check
+    done
+    line_feeds_dump "$keyword" 200000000 "$scratch/lines.dump"
+    measure "${keyword#topology-} line feeds, 200 MB" "$scratch/lines.dump"
+done
+long_name_dump 100000000 "$scratch/name.dump"
+through_fifo "100 MB model name, FIFO" "$scratch/name.dump"
+short_lines_dump 100000000 "$scratch/short100.dump"
+through_fifo "valid, short lines, 100 MB, FIFO" "$scratch/short100.dump"
+report "/dev/zero, refused past 1 GiB" $((1 << 30)) /dev/zero

@@ -80,11 +80,19 @@ FAIL changed.dump: report line 9: expected "Core(s):             3", got "Core(s
 # 7 times it, message lines 5 times, cpuid lines 3 to 4 times): the peak resident set stays
 # within 3 times the size above that of a dump of a few KiB, which is the runtime's own (Wine's,
 # or the sanitizers' without their quarantine of freed memory), and the report is the same.
+# The command must end with status $expect (0 when unset).
 peak_kib() {
+    local status=0
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0 \
-        /usr/bin/time -f %M -o peak.txt "$@" >out.txt 2>err.txt </dev/null ||
-        fail "$*: $(cat err.txt)"
+        /usr/bin/time -f %M -o peak.txt "$@" >out.txt 2>err.txt </dev/null || status=$?
+    [ "$status" = "${expect:-0}" ] || fail "$*: status $status: $(cat err.txt)"
+    # The last line: GNU time puts "Command exited with non-zero status" before it.
     tail -n 1 peak.txt
+}
+# N line feeds as a dump escapes them.
+escaped_line_feeds() {
+    awk -v n="$1" 'BEGIN {
+        s = "\\x0a"; while (length(s) < 4 * n) s = s s; printf "%s", substr(s, 1, 4 * n) }'
 }
 if [ -x /usr/bin/time ]; then
     base_kib=$(peak_kib "$@" good.dump)
@@ -104,6 +112,61 @@ if [ -x /usr/bin/time ]; then
             fail "$kind.dump: report differs: $(cat out.txt)"
         rm "$kind.dump"
     done
+
+    # A failure text of 8 MB of escaped line feeds, one line of output for every 4 bytes of
+    # the dump: --check once listed every line of the output, 8 times the dump's size. Both
+    # ways the text reaches the report, from the unreachable query and as a topology call's
+    # message; the case fails at its first line, with the whole output still to compare.
+    line_feeds=$(escaped_line_feeds $((2 << 20)))
+    printf 'chipsheet-dump 1\ntopology-unavailable %s\nexit 1\nend\n' "$line_feeds" \
+        >unavailable-lines.dump
+    printf 'chipsheet-dump 1\ntopology-call 1 0 0 5\nmessage 5 %s\nexit 1\nend\n' \
+        "$line_feeds" >message-lines.dump
+    unset line_feeds
+    first_line='failed to collect CPU info:\x20'
+    for dump in unavailable-lines.dump message-lines.dump; do
+        limit_kib=$((base_kib + 3 * $(stat -c %s "$dump") / 1024))
+        kib=$(expect=1 peak_kib "$@" --check "$dump")
+        ((kib <= limit_kib)) ||
+            fail "--check $dump: peak of $kib KiB, above $limit_kib KiB (good.dump $base_kib KiB)"
+        expected="FAIL $dump: report line 1: expected end of report, got \"$first_line\""
+        [ "$(tr -d '\r' <out.txt)" = "$expected" ] ||
+            fail "--check $dump printed '$(head -c 300 out.txt)'"
+        # The plain replay, which writes all those lines, keeps to the bound too.
+        kib=$(expect=1 peak_kib "$@" "$dump")
+        ((kib <= limit_kib)) ||
+            fail "$dump: peak of $kib KiB, above $limit_kib KiB ($base_kib KiB for good.dump)"
+        [ "$(wc -l <out.txt)" = $(((2 << 20) + 1)) ] ||
+            fail "$dump: $(wc -l <out.txt) lines of report"
+        rm "$dump"
+    done
+
+    # Through a FIFO, whose size is known only at its end, a dump costs what the same file
+    # costs: once, a buffer doubled as it filled, and zero-filled ahead of each read, held up to
+    # twice the bytes. It is at its emptiest a little over a power of two: 8.5 MB, of a failure
+    # text that replay holds in a quarter of its size, so that reading is what costs most.
+    printf 'chipsheet-dump 1\ntopology-unavailable %s\nexit 1\nend\n' \
+        "$(escaped_line_feeds 2125000)" >fifo-source.dump
+    size=$(stat -c %s fifo-source.dump)
+    file_kib=$(expect=1 peak_kib "$@" fifo-source.dump)
+    mv out.txt file-out.txt
+    mkfifo pipe.dump
+    cat fifo-source.dump >pipe.dump &
+    writer=$!
+    # The writer waits for a reader: it is stopped if the replay never opens the FIFO.
+    kib=$(expect=1 peak_kib "$@" pipe.dump) || {
+        kill "$writer"
+        exit 1
+    }
+    wait "$writer"
+    cmp -s out.txt file-out.txt || fail "through a FIFO: the report differs from the file's"
+    limit_kib=$((file_kib + size / 4 / 1024))
+    ((kib <= limit_kib)) ||
+        fail "through a FIFO: peak of $kib KiB, above $limit_kib KiB (the file $file_kib KiB)"
+    limit_kib=$((base_kib + 3 * size / 1024))
+    ((kib <= limit_kib)) ||
+        fail "through a FIFO: peak of $kib KiB, above $limit_kib KiB (good.dump $base_kib KiB)"
+    rm fifo-source.dump pipe.dump file-out.txt
 else
     echo "replay_cli: GNU time is not installed; the memory case is not run" >&2
 fi
@@ -142,4 +205,49 @@ if command -v script >/dev/null; then
     done
 else
     echo "replay_cli: script(1) is not installed; the terminal case is not run" >&2
+fi
+
+# Files named by a stranger to clear the screen (CSI 2J) and retitle the window (OSC ... BEL),
+# or, with characters that Windows allows in a name, to start an 8-bit CSI (C2 9B) and turn the
+# line around (U+202E). Each message that names such a file, on standard output (ok, FAIL, bad)
+# or standard error (cannot open, too large), shows the name on a terminal as the report is
+# shown there, with U+FFFD for each of those characters; a file gets the name's bytes as they
+# are. Wine opens no file whose name holds ESC or BEL: there each case of the first name ends
+# in "cannot open".
+if command -v script >/dev/null; then
+    : >names.sh
+    # In bytes, whatever the locale: C2 9B is U+009B, E2 80 AE U+202E, EF BF BD U+FFFD.
+    stems=($'evil\e[2J\e]0;x\a' $'evil\xc2\x9b2J\xe2\x80\xae')
+    for stem in "${stems[@]}"; do
+        cp good.dump "$stem.dump"
+        cp changed.dump "$stem-changed.dump"
+        cp bad.dump "$stem-bad.dump"
+        truncate -s $(((1 << 30) + 1)) "$stem-huge.dump"
+        {
+            printf '%q ' "$@" --check "$stem.dump" "$stem-changed.dump" "$stem-bad.dump" \
+                "$stem-missing.dump"
+            echo
+            printf '%q ' "$@" "$stem-missing.dump"
+            echo
+            printf '%q ' "$@" "$stem-huge.dump"
+            echo
+        } >>names.sh
+    done
+    bash names.sh >names-file.txt 2>&1 </dev/null || true # the last case has status 2
+    for stem in "${stems[@]}"; do
+        grep -a -q -F "dump: cannot open $stem-missing.dump" names-file.txt ||
+            fail "$(printf %q "$stem") did not reach a file as it is: $(cat -v names-file.txt)"
+    done
+    # Wide, so that Wine's console does not wrap the longer lines.
+    script -qec "stty cols 500; bash names.sh" /dev/null >names-terminal.txt 2>&1 </dev/null ||
+        true
+    # Without carriage returns and the cursor sequences that Wine's console writes itself.
+    shown=$(sed -e $'s/\x1b\\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' names-terminal.txt)
+    expected=$(LC_ALL=C sed -e 's/\r//g' -e $'s/[\x1b\x07]/\xef\xbf\xbd/g' \
+        -e $'s/\xc2\x9b/\xef\xbf\xbd/g' -e $'s/\xe2\x80\xae/\xef\xbf\xbd/g' names-file.txt)
+    [ "$shown" = "$expected" ] ||
+        fail "names on a terminal, expected < shown >:
+$(diff <(echo "$expected") <(echo "$shown") | cat -v)"
+else
+    echo "replay_cli: script(1) is not installed; the terminal case of hostile names is not run" >&2
 fi

@@ -4,6 +4,7 @@
 #include "text/utf16_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,9 +19,6 @@
 
 #if defined(_WIN32)
 #include "platform/console_output_win.h"
-
-#include <fcntl.h>
-#include <io.h>
 #else
 #include <unistd.h>
 #endif
@@ -36,32 +34,42 @@ struct Argument {
     std::string shown;
 };
 
-// Writes the bytes as they are and at once: the report's line ends are part of what is
-// compared with chipsheet.exe's output, so no text mode may touch them.
+#if !defined(_WIN32)
+// Writes the bytes as they are and at once, so that they keep their order with the other
+// stream's.
 void writeBytes(std::FILE* stream, std::string_view bytes) {
-#if defined(_WIN32)
-    _setmode(_fileno(stream), _O_BINARY);
-#endif
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fflush(stream);
 }
+#endif
 
-void writeLine(std::FILE* stream, const std::string& line) {
-    writeBytes(stream, line + "\n");
-}
-
-// The report on standard output. A file or a pipe gets its exact bytes (--check and the tests
-// compare them); a console or a terminal is shown the report as chipsheet.exe shows it there,
-// piece by piece, with nothing in it that the terminal would obey.
-void writeReport(const ReplayResult& result) {
+// Standard output or standard error. A file or a pipe gets the exact bytes (--check and the
+// tests compare them); a console or a terminal is shown each piece as chipsheet.exe shows its
+// report there, with nothing in it that the terminal would obey: the report, a file's name and
+// the messages that quote a dump may all hold a stranger's bytes.
+OutputSink standardSink(std::FILE* stream) {
 #if defined(_WIN32)
-    const OutputSink sink = standardOutputSink();
+    return stream == stdout ? standardOutputSink() : standardErrorSink();
 #else
-    const bool terminal = isatty(STDOUT_FILENO) != 0;
-    const OutputSink sink = [terminal](std::string_view piece) {
-        writeBytes(stdout, terminal ? terminalPiece(piece) : std::string(piece));
+    const bool terminal = isatty(fileno(stream)) != 0;
+    return [stream, terminal](std::string_view piece) {
+        if (terminal) {
+            writeBytes(stream, terminalPiece(piece));
+        } else {
+            writeBytes(stream, piece);
+        }
     };
 #endif
+}
+
+// One line as one piece: a console keeps only the line feed that ends a piece.
+void writeLine(std::FILE* stream, const std::string& line) {
+    standardSink(stream)(line + "\n");
+}
+
+// The report on standard output, piece by piece as chipsheet.exe writes it.
+void writeReport(const ReplayResult& result) {
+    const OutputSink sink = standardSink(stdout);
     const std::string_view output = result.output;
     std::size_t start = 0;
     for (const std::size_t end : result.pieceEnds) {
@@ -75,19 +83,43 @@ constexpr int badDump = 2;
 // No machine's dump comes near this; a larger file is not read at all.
 constexpr std::uintmax_t largestDump = std::uintmax_t{1} << 30;
 
-constexpr std::string_view usage = "usage: chipsheet-replay FILE\n"
-                                   "       chipsheet-replay --check FILE...\n";
+constexpr std::array<const char*, 2> usage = {"usage: chipsheet-replay FILE",
+                                              "       chipsheet-replay --check FILE..."};
 
 Error tooLarge(const Argument& file, std::string_view size) {
     return Error("dump: " + file.shown + " is " + std::string(size) +
                  " bytes; a dump holds at most 1 GiB");
 }
 
-// The file's bytes, read once into a buffer of its size.
+// Input whose size is not known until its end is read in pieces of this size.
+constexpr std::size_t chunkSize = std::size_t{1} << 20;
+
+// The chunks as one buffer of their size. Each is freed as soon as it is copied, so that the
+// bytes are held about once while they are joined.
+std::string joined(std::vector<std::string>& chunks, std::size_t size) {
+    if (chunks.size() == 1) {
+        return std::move(chunks.front());
+    }
+    std::string text;
+    text.resize_and_overwrite(size, [&chunks](char* data, std::size_t room) {
+        for (std::string& chunk : chunks) {
+            data = std::ranges::copy(chunk, data).out;
+            std::string().swap(chunk);
+        }
+        return room;
+    });
+    return text;
+}
+
+// The file's bytes in one buffer of their size. A file of known size is read at once; a pipe,
+// a device or a file that grows comes in chunks of a fixed size, joined at the end: a buffer
+// doubled as it fills, and filled with zeros ahead of the read, would hold up to twice the
+// bytes, three times while it is copied. Reading stops one byte past the limit, so that an
+// endless device is refused as soon as it passes it.
 Result<std::string> readFile(const Argument& file) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file.path, error);
-    const bool sized = !error; // not so for a pipe or a device, which are read to their end
+    const bool sized = !error; // not so for a pipe or a device
     if (sized && size > largestDump) {
         return std::unexpected(tooLarge(file, std::to_string(size)));
     }
@@ -95,24 +127,30 @@ Result<std::string> readFile(const Argument& file) {
     if (!stream.is_open()) {
         return std::unexpected(Error("dump: cannot open " + file.shown));
     }
-    std::string text;
+    std::vector<std::string> chunks;
+    std::size_t total = 0;
     // One byte more than the size lets the read that finds the end use the same buffer.
-    text.reserve(sized ? static_cast<std::size_t>(size) + 1 : 0);
-    constexpr std::size_t chunk = std::size_t{1} << 16;
-    while (stream) {
-        const std::size_t at = text.size();
-        const std::size_t room = std::max(text.capacity() - at, chunk);
-        text.resize(at + room);
-        stream.read(text.data() + at, static_cast<std::streamsize>(room));
-        text.resize(at + static_cast<std::size_t>(stream.gcount()));
-        if (text.size() > largestDump) {
-            return std::unexpected(tooLarge(file, "more than " + std::to_string(largestDump)));
+    std::size_t next = sized ? static_cast<std::size_t>(size) + 1 : chunkSize;
+    while (stream && total <= largestDump) {
+        std::string chunk;
+        chunk.resize_and_overwrite(std::min<std::size_t>(next, largestDump + 1 - total),
+                                   [&stream](char* data, std::size_t room) {
+                                       stream.read(data, static_cast<std::streamsize>(room));
+                                       return static_cast<std::size_t>(stream.gcount());
+                                   });
+        total += chunk.size();
+        if (!chunk.empty()) {
+            chunks.push_back(std::move(chunk));
         }
+        next = chunkSize;
     }
     if (stream.bad()) {
         return std::unexpected(Error("dump: cannot read " + file.shown));
     }
-    return text;
+    if (total > largestDump) {
+        return std::unexpected(tooLarge(file, "more than " + std::to_string(largestDump)));
+    }
+    return joined(chunks, total);
 }
 
 Result<MachineDump> loadDump(const Argument& file) {
@@ -171,7 +209,9 @@ int run(std::span<const Argument> args) {
     if (args.size() == 1 && !args[0].shown.starts_with("--")) {
         return replayOne(args[0]);
     }
-    writeBytes(stderr, usage);
+    for (const char* line : usage) {
+        writeLine(stderr, line);
+    }
     return badDump;
 }
 

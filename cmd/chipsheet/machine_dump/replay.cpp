@@ -92,16 +92,6 @@ std::string quoted(std::string_view line) {
 
 } // namespace
 
-std::vector<std::string_view> reportLines(std::string_view output) {
-    std::vector<std::string_view> lines;
-    while (!output.empty()) {
-        const auto end = output.find('\n');
-        lines.push_back(output.substr(0, end));
-        output.remove_prefix(end == std::string_view::npos ? output.size() : end + 1);
-    }
-    return lines;
-}
-
 namespace {
 
 Result<ReplayResult> replayTaking(const MachineDump& dump,
@@ -166,21 +156,25 @@ Result<ReplayResult> replayDump(MachineDump&& dump) {
 }
 
 std::optional<std::string> firstDifference(const MachineDump& dump, const ReplayResult& got) {
-    const std::vector<std::string_view> lines = reportLines(got.output);
+    auto lines = reportLines(got.output); // split caches its first piece, so not const
+    auto line = lines.begin();
     auto expectedLine = dump.report.begin();
-    for (std::size_t i = 0; i < lines.size() || expectedLine != dump.report.end(); ++i) {
+    std::size_t number = 1;
+    for (; line != lines.end() || expectedLine != dump.report.end(); ++number) {
         const bool expectedEnds = expectedLine == dump.report.end();
-        if (!expectedEnds && i < lines.size() && *expectedLine == lines[i]) {
+        const bool outputEnds = line == lines.end();
+        if (!expectedEnds && !outputEnds && *expectedLine == *line) {
             ++expectedLine;
+            ++line;
             continue;
         }
         const std::string expected = expectedEnds ? "end of report" : quoted(*expectedLine);
-        const std::string actual = i < lines.size() ? quoted(lines[i]) : "end of output";
-        return "report line " + std::to_string(i + 1) + ": expected " + expected + ", got " +
+        const std::string actual = outputEnds ? "end of output" : quoted(*line);
+        return "report line " + std::to_string(number) + ": expected " + expected + ", got " +
                actual;
     }
     if (!got.output.empty() && !got.output.ends_with('\n')) {
-        return "report line " + std::to_string(lines.size()) + ": got no line feed after it";
+        return "report line " + std::to_string(number - 1) + ": got no line feed after it";
     }
     const std::uint32_t expectedStatus = dump.exitStatus.value_or(0);
     if (static_cast<std::int64_t>(expectedStatus) != got.exitStatus) {

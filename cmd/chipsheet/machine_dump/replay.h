@@ -3,7 +3,9 @@
 #include "common/error.h"
 #include "machine_dump/machine_dump.h"
 
+#include <algorithm>
 #include <optional>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +21,17 @@ struct ReplayResult {
     std::vector<std::size_t> pieceEnds;
 };
 
-// The lines of a report, without their line feeds, as a dump's "report" lines hold them.
-std::vector<std::string_view> reportLines(std::string_view output);
+// The lines of a report, without their line feeds, as a dump's "report" lines hold them. A view
+// of the output rather than a list: a stranger's failure text may hold a line feed in every
+// byte, and a list would take 16 bytes for each.
+inline auto reportLines(std::string_view output) {
+    // Split gives an empty piece after the last line feed, which ends a line, not starts one.
+    const bool lastLineOpen = !output.empty() && !output.ends_with('\n');
+    const auto count = std::ranges::count(output, '\n') + (lastLineOpen ? 1 : 0);
+    return std::views::split(output, '\n') | std::views::take(count) |
+           std::views::transform(
+               [](const auto line) { return std::string_view(line.begin(), line.end()); });
+}
 
 // Runs the program's own collection and report with the dump's answers in place of the live
 // calls. Fails with "dump: ..." when the program asks for a topology call the dump lacks, or
