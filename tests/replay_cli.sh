@@ -179,26 +179,27 @@ replay "$@" "$wide_name"
 [ "$out" = "$(sed -n 's/^report //p' good.dump)" ] || fail "$wide_name: report differs: $out"
 
 # A model name that would retitle the terminal (OSC ... BEL), clear it (CSI 2J), start an 8-bit
-# CSI (C2 9B) or turn the row around (U+202E, U+2066). A file gets these bytes as they are; a
-# terminal gets U+FFFD for each, and the row still ends in its line break.
-controls='A\\x1b]0;pwned\\x07B\\x1b[2JC\\xc2\\x9b31mD\\xe2\\x80\\xaeE\\xe2\\x81\\xa6F'
+# CSI (C2 9B) or turn the row around (U+202E, U+2066, U+200F). A file gets these bytes as they
+# are; a terminal gets U+FFFD for each, and the row still ends in its line break.
+controls='A\\x1b]0;pwned\\x07B\\x1b[2JC\\xc2\\x9b31mD\\xe2\\x80\\xaeE\\xe2\\x81\\xa6F\\xe2\\x80\\x8fG'
 sed "s/Made-up  Processor\\\\x092000/$controls/" good.dump >controls.dump
 cmp -s good.dump controls.dump && fail "the control characters did not reach the dump"
 replay "$@" controls.dump
 [ "$status" = 0 ] || fail "controls.dump: status $status: $err"
-expected_row=$'Model name:          A\e]0;pwned\aB\e[2JC\xc2\x9b31mD\u202eE\u2066F'
+expected_row=$'Model name:          A\e]0;pwned\aB\e[2JC\xc2\x9b31mD\xe2\x80\xaeE\xe2\x81\xa6F\xe2\x80\x8fG'
 [ "$(grep -a '^Model name:' out.txt)" = "$expected_row" ] ||
     fail "controls.dump to a file: $(grep -a '^Model name:' out.txt | od -c | head -n 5)"
 if command -v script >/dev/null; then
     script -qec "$replay_words controls.dump" /dev/null >terminal.txt 2>&1 </dev/null || true
     # Without carriage returns and the cursor sequences that Wine's console writes itself.
     shown=$(sed -e $'s/\x1b\\[[0-9;?]*[A-Za-z]//g' -e 's/\r//g' terminal.txt)
-    expected_row=$'Model name:          A\ufffd]0;pwned\ufffdB\ufffd[2JC\ufffd31mD\ufffdE\ufffdF'
+    r=$'\xef\xbf\xbd' # U+FFFD, in bytes whatever the locale
+    expected_row="Model name:          A$r]0;pwned${r}B$r[2JC${r}31mD${r}E${r}F${r}G"
     [ "$(grep -a '^Model name:' <<<"$shown")" = "$expected_row" ] ||
         fail "controls.dump on a terminal: $(grep -a 'Model name:' <<<"$shown" | od -c | head)"
     [ "$(grep -a -A1 '^Model name:' <<<"$shown" | tail -n 1 | cut -d: -f1)" = "CPU family" ] ||
         fail "controls.dump on a terminal: no line break after the model name"
-    for raw in $'\a' $'\e]' $'\xc2\x9b' $'\u202e' $'\u2066'; do
+    for raw in $'\a' $'\e]' $'\xc2\x9b' $'\xe2\x80\xae' $'\xe2\x81\xa6' $'\xe2\x80\x8f'; do
         if grep -a -q -F "$raw" <<<"$shown"; then
             fail "controls.dump on a terminal: $(printf '%q' "$raw") reached the terminal"
         fi
