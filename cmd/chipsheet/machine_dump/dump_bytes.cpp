@@ -1,32 +1,16 @@
 #include "machine_dump/dump_bytes.h"
 
-#include <charconv>
+#include "text/hex_text.h"
+
 #include <optional>
 
 namespace chipsheet {
 
 namespace {
 
-constexpr std::string_view hexDigits = "0123456789abcdef";
-
-// The byte of two hexadecimal digits, in either case; none unless both are digits.
-std::optional<unsigned char> hexPair(std::string_view text) {
-    unsigned value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.size() != 2 || ec != std::errc() || end != text.data() + 2) {
-        return std::nullopt;
-    }
-    return static_cast<unsigned char>(value);
-}
-
-void appendHex(std::string& out, unsigned char byte) {
-    out += hexDigits[byte >> 4U];
-    out += hexDigits[byte & 0xFU];
-}
-
 std::string byteName(unsigned char byte) {
     std::string name = "0x";
-    appendHex(name, byte);
+    appendHexByte(name, byte);
     return name;
 }
 
@@ -43,7 +27,7 @@ std::string escapeDumpBytes(std::string_view bytes) {
             out += static_cast<char>(byte);
         } else {
             out += "\\x";
-            appendHex(out, byte);
+            appendHexByte(out, byte);
         }
     }
     return out;
@@ -69,7 +53,7 @@ Result<std::string> unescapeDumpBytes(std::string_view text) {
             continue;
         }
         if (i + 3 < text.size() && text[i + 1] == 'x') {
-            if (const auto value = hexPair(text.substr(i + 2, 2))) {
+            if (const auto value = hexByte(text.substr(i + 2, 2))) {
                 out += static_cast<char>(*value);
                 i += 3;
                 continue;
@@ -95,7 +79,7 @@ std::string hexDumpBytes(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
     for (char c : bytes) {
-        appendHex(out, static_cast<unsigned char>(c));
+        appendHexByte(out, static_cast<unsigned char>(c));
     }
     return out;
 }
@@ -107,7 +91,7 @@ Result<std::string> unhexDumpBytes(std::string_view text) {
     std::string out;
     out.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const auto value = hexPair(text.substr(i, 2));
+        const auto value = hexByte(text.substr(i, 2));
         if (!value) {
             return std::unexpected(
                 Error("not a hexadecimal digit pair: " + quoteDumpBytes(text.substr(i, 2))));
