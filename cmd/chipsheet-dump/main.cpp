@@ -121,10 +121,7 @@ MachineDump recordMachine(const std::string& toolVersion) {
     // recorded as not run, with the runner's reason, and with the bytes read until then.
     const auto runReg = cpuRegistryRuns();
     for (const ProcessorValue& value : processorValues) {
-        RegRun run = runReg(value.name);
-        dump.reg[value.name] = RecordedRegRun{.outcome = std::move(run.exitStatus),
-                                              .output = std::move(run.output),
-                                              .errorOutput = std::move(run.errorOutput)};
+        dump.reg[value.name] = runReg(value.name);
     }
 
     // What the program computes from exactly this record, so that the dump is a test case.

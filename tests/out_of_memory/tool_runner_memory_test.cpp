@@ -28,7 +28,7 @@ TEST(RunCaptured, AStreamLargerThanTheMemoryFailsTheRunNotTheProgram) {
     };
     const std::string noMemory = systemMessage(ERROR_NOT_ENOUGH_MEMORY);
     for (const auto& c : cases) {
-        CapturedRun run;
+        ToolRun run;
         {
             const AllocationLimit limit(largestAllocation);
             run = runCaptured(

@@ -1,3 +1,4 @@
+#include "description/reg_output.h"
 #include "platform/registry_win.h"
 
 #include <gtest/gtest.h>
@@ -5,16 +6,20 @@
 namespace chipsheet {
 namespace {
 
-const std::string processorKey = "HKLM\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
-
-TEST(RegQuery, ReadsAValueThroughTheSystemTool) {
-    const auto vendor = regQuery(processorKey, "VendorIdentifier");
+TEST(CPURegistryRuns, ReadAValueThroughTheSystemTool) {
+    const auto run = cpuRegistryRuns()("VendorIdentifier");
+    ASSERT_TRUE(run.exitStatus.has_value()) << run.exitStatus.error().message;
+    EXPECT_EQ(*run.exitStatus, 0U);
+    const auto vendor = interpretRegRun(run, "VendorIdentifier");
     ASSERT_TRUE(vendor.has_value()) << vendor.error().message;
     EXPECT_FALSE(vendor->empty());
 }
 
-TEST(RegQuery, AFailingToolGivesItsExitStatus) {
-    const auto missing = regQuery(processorKey, "NoSuchValue");
+TEST(CPURegistryRuns, AFailingToolGivesItsExitStatus) {
+    const auto run = cpuRegistryRuns()("NoSuchValue");
+    ASSERT_TRUE(run.exitStatus.has_value()) << run.exitStatus.error().message;
+    EXPECT_EQ(*run.exitStatus, 1U);
+    const auto missing = interpretRegRun(run, "NoSuchValue");
     ASSERT_FALSE(missing.has_value());
     ASSERT_NE(missing.error().cause, nullptr);
     EXPECT_EQ(missing.error().cause->message, "exit status 1");

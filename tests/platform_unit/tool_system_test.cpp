@@ -16,7 +16,7 @@ namespace chipsheet {
 namespace {
 
 // The fixture started as a tool, with the arguments after its name.
-CapturedRun runFixture(const std::wstring& arguments) {
+ToolRun runFixture(const std::wstring& arguments) {
     return runCaptured({.program = fixtureToolPath(), .commandLine = L"fixture_tool " + arguments});
 }
 
@@ -30,7 +30,7 @@ TEST(RunCaptured, DrainsBothStreamsAtOnceAndReportsTheExitStatus) {
     const auto run =
         runFixture(L"spew " + std::to_wstring(size) + L" " + std::to_wstring(size) + L" 3");
     ASSERT_TRUE(run.exitStatus.has_value()) << run.exitStatus.error().message;
-    EXPECT_EQ(*run.exitStatus, 3UL);
+    EXPECT_EQ(*run.exitStatus, 3U);
     EXPECT_EQ(run.output, std::string(size, 'o'));
     EXPECT_EQ(run.errorOutput, std::string(size, 'e'));
 }
@@ -153,7 +153,7 @@ TEST(RunCaptured, WithoutAConsoleWhatABatchFileRunsWritesToThePipes) {
     DeleteFileW(wrapper.c_str());
 
     ASSERT_TRUE(run.exitStatus.has_value()) << run.exitStatus.error().message;
-    EXPECT_EQ(*run.exitStatus, 0UL);
+    EXPECT_EQ(*run.exitStatus, 0U);
     EXPECT_EQ(run.output, "ooo");
     EXPECT_EQ(run.errorOutput, "ee");
 }

@@ -45,9 +45,9 @@ TEST(DumpReader, ReadsEveryKindOfLine) {
     EXPECT_EQ(dump->messages.find(122), "The data area is too small.");
     ASSERT_NE(dump->cpuid.find({0x80000001, 0}), dump->cpuid.end());
     EXPECT_EQ(dump->cpuid.find({0x80000001, 0})->second, (CPUIDWords{1, 2, 3, 0xffffffff}));
-    EXPECT_EQ(dump->reg.at("~MHz").outcome->value(), 0U);
+    EXPECT_EQ(dump->reg.at("~MHz").exitStatus.value(), 0U);
     EXPECT_EQ(dump->reg.at("~MHz").output, "a\r\nb");
-    EXPECT_EQ(dump->reg.at("Identifier").outcome->error().message, "no tool: C:\\x");
+    EXPECT_EQ(dump->reg.at("Identifier").exitStatus.error().message, "no tool: C:\\x");
     EXPECT_EQ(dump->reg.at("Identifier").errorOutput, "oops");
     EXPECT_EQ(dump->report, (ByteLines{"CPU(s):              12", ""}));
     EXPECT_EQ(dump->exitStatus, 1U);

@@ -94,10 +94,10 @@ TEST(ParseRegOutput, UnicodeWhiteSpaceCountsOnlyInLinesWithHighBytes) {
     }
 }
 
-TEST(RegRun, FailedRunsCarryTheToolsErrorText) {
+TEST(InterpretRegRun, FailedRunsCarryTheToolsErrorText) {
     const std::string header = "\r\nHKEY_LOCAL_MACHINE\\X\r\n";
     struct Case {
-        RegRun run;
+        ToolRun run;
         Result<std::string> value;
     };
     const Case cases[] = {

@@ -7,7 +7,8 @@
 #include <utility>
 
 // common/ holds what every other folder may use and that depends on nothing of the program:
-// errors as values (Result<T>), so that no exception crosses a unit.
+// errors as values (Result<T>, here), so that no exception crosses a unit, and the record of one
+// run of a command-line tool (tool_run.h).
 
 namespace chipsheet {
 

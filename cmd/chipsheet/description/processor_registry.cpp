@@ -29,12 +29,7 @@ std::string normalizeMHz(const std::string& text) {
     return value ? std::to_string(*value) : text;
 }
 
-bool isProcessorValueName(std::string_view name) {
-    return std::ranges::any_of(processorValues,
-                               [name](const ProcessorValue& value) { return name == value.name; });
-}
-
-RegistryValues readProcessorValues(const std::function<RegRun(const std::string& name)>& run) {
+RegistryValues readProcessorValues(const std::function<ToolRun(const std::string& name)>& run) {
     RegistryValues values;
     for (const ProcessorValue& value : processorValues) {
         if (auto text = interpretRegRun(run(value.name), value.name)) {

@@ -54,11 +54,8 @@ inline constexpr std::array<ProcessorValue, 4> processorValues{{
     {"~MHz", [](const std::string& text, cpuInfo& info) { info.MaxMHz = normalizeMHz(text); }},
 }};
 
-// Whether the name is one of the values above.
-bool isProcessorValueName(std::string_view name);
-
 // Runs the query for each value in turn and keeps the values that could be read.
-RegistryValues readProcessorValues(const std::function<RegRun(const std::string& name)>& run);
+RegistryValues readProcessorValues(const std::function<ToolRun(const std::string& name)>& run);
 
 // Stores every value of the table into the record; a missing value stores as empty text.
 void storeProcessorValues(const RegistryValues& values, cpuInfo& info);

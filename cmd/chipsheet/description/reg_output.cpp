@@ -37,7 +37,7 @@ Result<std::string> parseRegOutput(std::string_view output, std::string_view nam
     return std::unexpected(Error("registry value " + std::string(name) + " not found"));
 }
 
-Result<std::string> interpretRegRun(const RegRun& run, std::string_view name) {
+Result<std::string> interpretRegRun(const ToolRun& run, std::string_view name) {
     const std::string errorText(trimWhiteSpace(run.errorOutput));
     if (!run.exitStatus) {
         return std::unexpected(Error::wrap(run.exitStatus.error(), errorText));

@@ -2,6 +2,7 @@
 
 #include "description/processor_registry.h"
 #include "machine_dump/dump_bytes.h"
+#include "text/hex_text.h"
 
 #include <algorithm>
 #include <array>
@@ -21,12 +22,6 @@ constexpr std::string_view endLine = "end";
 
 Error fieldError(std::string_view what, std::string_view field) {
     return Error(std::string(what) + ": " + quoteDumpBytes(field));
-}
-
-std::string hexText(std::uint32_t value) {
-    std::array<char, 8> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value, 16).ptr;
-    return "0x" + std::string(digits.data(), end);
 }
 
 // The digits of a field as a number of the given base, with no sign; errors show the field.
@@ -64,11 +59,14 @@ Result<bool> parseResult(std::string_view field) {
     return std::unexpected(fieldError("result must be 1 or 0", field));
 }
 
-Result<std::string> parseValueName(std::string_view field) {
-    if (isProcessorValueName(field)) {
-        return std::string(field);
+// The index of the value in processorValues.
+Result<std::size_t> parseValueName(std::string_view field) {
+    const auto found = std::ranges::find_if(
+        processorValues, [field](const ProcessorValue& value) { return value.name == field; });
+    if (found == processorValues.end()) {
+        return std::unexpected(fieldError("unknown registry value name", field));
     }
-    return std::unexpected(fieldError("unknown registry value name", field));
+    return static_cast<std::size_t>(found - processorValues.begin());
 }
 
 // The most fields a line has after its keyword: cpuid's six.
@@ -85,6 +83,8 @@ class Fields {
     std::array<std::string_view, mostFields + 1> fields_{};
     std::size_t count_ = 0;
 };
+
+using FieldList = std::span<const std::string_view>;
 
 // The fields of a line after its keyword: exactly `count` fields, or with `bytes` the first
 // `count` fields and then the rest of the line as the last one.
@@ -138,42 +138,113 @@ template <typename... R> std::optional<Error> firstError(const R&... results) {
     return error;
 }
 
-using FieldList = std::span<const std::string_view>;
+// The dump as far as it has been read, and what the reading knows beyond it.
+struct Reading {
+    MachineDump dump;
+    // Which values a 'reg NAME' line has given the outcome of their run, by their index in
+    // processorValues.
+    std::array<bool, processorValues.size()> runRead{};
+};
 
-Result<void> readFreeText(std::string_view keyword, FieldList f, MachineDump& dump) {
-    auto text = unescapeDumpBytes(f[0]);
-    if (!text) {
-        return std::unexpected(text.error());
+// What the text shows as a whole before a line of it is read: that it is a dump, where it
+// ends, and how many bytes of lines each field that grows line by line collects, so that
+// each such field is allocated once and never more than its lines' size.
+struct Survey {
+    std::size_t endNumber = 0; // the number of the 'end' line
+    std::size_t noteBytes = 0;
+    std::size_t reportBytes = 0;
+    std::size_t topologyBytes = 0;
+    std::array<std::size_t, processorValues.size()> outputBytes{};
+    std::array<std::size_t, processorValues.size()> errorOutputBytes{};
+    std::size_t messages = 0;
+    std::size_t messageBytes = 0; // as MessageTexts holds their texts
+    std::size_t cpuidLines = 0;
+};
+
+// Keys that lines gave more than once, in order, to find the line that gave one again first.
+template <typename Key> class RepeatedKeys {
+  public:
+    explicit RepeatedKeys(std::vector<Key> keys) : keys_(std::move(keys)), met_(keys_.size()) {}
+
+    bool empty() const { return keys_.empty(); }
+
+    // Whether the key is one of them and was met before; from now on it was.
+    bool metAgain(const Key& key) {
+        const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
+        if (at == keys_.end() || *at != key) {
+            return false;
+        }
+        const auto index = static_cast<std::size_t>(at - keys_.begin());
+        const bool again = met_[index];
+        met_[index] = true;
+        return again;
     }
-    if (keyword == "machine") {
-        return setOnce(dump.machine, std::move(*text), keyword);
+
+  private:
+    std::vector<Key> keys_;
+    std::vector<bool> met_;
+};
+
+// The keys of the kinds of line whose repeats are found once all lines are read: a message's
+// code, and a cpuid line's leaf and subleaf, which are kept in tables sorted after reading.
+struct RepeatedLines {
+    RepeatedKeys<std::uint32_t> codes;
+    RepeatedKeys<std::pair<std::uint32_t, std::uint32_t>> leaves;
+};
+
+// What reads one kind of line into the dump, what the survey counts of it, and, for a kind
+// whose repeats are found after reading, what a repeat is.
+struct LineKind {
+    std::string_view keyword;
+    // How many fields come before the byte field that ends the line, if it has one.
+    std::size_t fields;
+    bool bytes;
+    Result<void> (*read)(std::string_view keyword, FieldList fields, Reading& reading);
+    // Given the whole line and the text after its keyword.
+    void (*survey)(std::string_view line, std::string_view rest, Survey& survey);
+    // The error of a line that repeats the key of an earlier one, if it does.
+    std::optional<Error> (*repeated)(FieldList fields, RepeatedLines& repeats);
+};
+
+template <std::optional<std::string> MachineDump::*text>
+Result<void> readOnceText(std::string_view keyword, FieldList f, Reading& reading) {
+    auto bytes = unescapeDumpBytes(f[0]);
+    if (!bytes) {
+        return std::unexpected(bytes.error());
     }
-    if (keyword == "topology-unavailable") {
-        return setOnce(dump.topologyUnavailable, std::move(*text), keyword);
+    return setOnce(reading.dump.*text, std::move(*bytes), keyword);
+}
+
+template <ByteLines MachineDump::*lines>
+Result<void> readLineText(std::string_view, FieldList f, Reading& reading) {
+    auto bytes = unescapeDumpBytes(f[0]);
+    if (!bytes) {
+        return std::unexpected(bytes.error());
     }
-    (keyword == "note" ? dump.notes : dump.report).push_back(std::move(*text));
+    (reading.dump.*lines).push_back(std::move(*bytes));
     return {};
 }
 
-Result<void> readAffinity(std::string_view keyword, FieldList f, MachineDump& dump) {
+template <std::optional<std::uint32_t> MachineDump::*count>
+Result<void> readOnceCount(std::string_view keyword, FieldList f, Reading& reading) {
+    auto value = parseDecimal<std::uint32_t>(f[0]);
+    if (!value) {
+        return std::unexpected(value.error());
+    }
+    return setOnce(reading.dump.*count, *value, keyword);
+}
+
+Result<void> readAffinity(std::string_view keyword, FieldList f, Reading& reading) {
     auto result = parseResult(f[0]);
     auto process = parseHex<std::uint64_t>(f[1]);
     auto system = parseHex<std::uint64_t>(f[2]);
     if (auto error = firstError(result, process, system)) {
         return std::unexpected(*error);
     }
-    return setOnce(dump.affinity, ProcessAffinity{*result, *process, *system}, keyword);
+    return setOnce(reading.dump.affinity, ProcessAffinity{*result, *process, *system}, keyword);
 }
 
-Result<void> readCount(std::string_view keyword, FieldList f, MachineDump& dump) {
-    auto value = parseDecimal<std::uint32_t>(f[0]);
-    if (!value) {
-        return std::unexpected(value.error());
-    }
-    return setOnce(keyword == "exit" ? dump.exitStatus : dump.processors, *value, keyword);
-}
-
-Result<void> readTopologyCall(std::string_view, FieldList f, MachineDump& dump) {
+Result<void> readTopologyCall(std::string_view, FieldList f, Reading& reading) {
     if (f[0] != "1" && f[0] != "2") {
         return std::unexpected(fieldError("call number must be 1 or 2", f[0]));
     }
@@ -183,35 +254,36 @@ Result<void> readTopologyCall(std::string_view, FieldList f, MachineDump& dump) 
     if (auto error = firstError(result, length, lastError)) {
         return std::unexpected(*error);
     }
-    return setOnce(dump.topologyCalls[f[0] == "1" ? 0 : 1],
+    return setOnce(reading.dump.topologyCalls[f[0] == "1" ? 0 : 1],
                    RecordedTopologyCall{*result, *length, *lastError},
                    "topology-call " + std::string(f[0]));
 }
 
-Result<void> readTopologyBytes(std::string_view, FieldList f, MachineDump& dump) {
+Result<void> readTopologyBytes(std::string_view, FieldList f, Reading& reading) {
     auto bytes = unhexDumpBytes(f[0]);
     if (!bytes) {
         return std::unexpected(bytes.error());
     }
-    if (!dump.topologyBytes) {
-        dump.topologyBytes.emplace();
+    auto& buffer = reading.dump.topologyBytes;
+    if (!buffer) {
+        buffer.emplace();
     }
-    *dump.topologyBytes += *bytes;
+    *buffer += *bytes;
     return {};
 }
 
-Result<void> readMessage(std::string_view, FieldList f, MachineDump& dump) {
+Result<void> readMessage(std::string_view, FieldList f, Reading& reading) {
     auto code = parseDecimal<std::uint32_t>(f[0]);
     auto text = unescapeDumpBytes(f[1]);
     if (auto error = firstError(code, text)) {
         return std::unexpected(*error);
     }
-    // A second line for the code shows once all are read (findRepeatedLine).
-    dump.messages.append(*code, *text);
+    // A second line for the code shows once all are read (repeatedMessage).
+    reading.dump.messages.append(*code, *text);
     return {};
 }
 
-Result<void> readCPUID(std::string_view, FieldList f, MachineDump& dump) {
+Result<void> readCPUID(std::string_view, FieldList f, Reading& reading) {
     std::array<std::uint32_t, 6> words{};
     for (std::size_t i = 0; i < words.size(); ++i) {
         auto word = parseHex<std::uint32_t>(f[i]);
@@ -221,16 +293,18 @@ Result<void> readCPUID(std::string_view, FieldList f, MachineDump& dump) {
         words[i] = *word;
     }
     // As for messages, a second line for the leaf and subleaf shows once all are read.
-    dump.cpuid.append({words[0], words[1]}, CPUIDWords{words[2], words[3], words[4], words[5]});
+    reading.dump.cpuid.append({words[0], words[1]},
+                              CPUIDWords{words[2], words[3], words[4], words[5]});
     return {};
 }
 
 // "reg NAME exit N" or "reg NAME not-run BYTES": the last two read as one byte field.
-Result<void> readRegRun(std::string_view, FieldList f, MachineDump& dump) {
-    auto name = parseValueName(f[0]);
-    if (!name) {
-        return std::unexpected(name.error());
+Result<void> readRegRun(std::string_view, FieldList f, Reading& reading) {
+    auto index = parseValueName(f[0]);
+    if (!index) {
+        return std::unexpected(index.error());
     }
+    const std::string name = processorValues[*index].name;
     Result<std::uint32_t> outcome = 0U;
     if (f[1] == "exit") {
         outcome = parseDecimal<std::uint32_t>(f[2]);
@@ -246,47 +320,110 @@ Result<void> readRegRun(std::string_view, FieldList f, MachineDump& dump) {
     } else {
         return std::unexpected(fieldError("expected 'exit' or 'not-run'", f[1]));
     }
-    return setOnce(dump.reg[*name].outcome, std::move(outcome), "reg " + *name);
-}
-
-Result<void> readRegStream(std::string_view keyword, FieldList f, MachineDump& dump) {
-    auto name = parseValueName(f[0]);
-    auto bytes = unescapeDumpBytes(f[1]);
-    if (auto error = firstError(name, bytes)) {
-        return std::unexpected(*error);
+    if (reading.runRead[*index]) {
+        return std::unexpected(Error("a second 'reg " + name + "' line"));
     }
-    auto& run = dump.reg[*name];
-    (keyword == "reg-stdout" ? run.output : run.errorOutput) += *bytes;
+    reading.runRead[*index] = true;
+    reading.dump.reg[name].exitStatus = std::move(outcome);
     return {};
 }
 
-// Each keyword with its fields: how many come before the byte field that ends the line, if
-// it has one, and what reads them into the dump.
-struct LineKind {
-    std::string_view keyword;
-    std::size_t fields;
-    bool bytes;
-    Result<void> (*read)(std::string_view keyword, FieldList fields, MachineDump& dump);
-};
+template <std::string ToolRun::*stream>
+Result<void> readRegStream(std::string_view, FieldList f, Reading& reading) {
+    auto index = parseValueName(f[0]);
+    auto bytes = unescapeDumpBytes(f[1]);
+    if (auto error = firstError(index, bytes)) {
+        return std::unexpected(*error);
+    }
+    reading.dump.reg[processorValues[*index].name].*stream += *bytes;
+    return {};
+}
 
+template <std::size_t Survey::*bytes>
+void surveyLine(std::string_view line, std::string_view, Survey& survey) {
+    survey.*bytes += line.size();
+}
+
+void surveyTopologyBytes(std::string_view line, std::string_view, Survey& survey) {
+    survey.topologyBytes += line.size() / 2;
+}
+
+void surveyMessage(std::string_view, std::string_view rest, Survey& survey) {
+    const auto textStart = rest.find(' ');
+    ++survey.messages;
+    // An escaped text is never shorter than the bytes it stands for.
+    survey.messageBytes +=
+        ByteLines::bytesFor(textStart == std::string_view::npos ? 0 : rest.size() - textStart - 1);
+}
+
+void surveyCPUID(std::string_view, std::string_view, Survey& survey) {
+    ++survey.cpuidLines;
+}
+
+template <std::array<std::size_t, processorValues.size()> Survey::*bytes>
+void surveyRegStream(std::string_view line, std::string_view rest, Survey& survey) {
+    if (auto index = parseValueName(rest.substr(0, rest.find(' ')))) {
+        (survey.*bytes)[*index] += line.size();
+    }
+}
+
+std::optional<Error> repeatedMessage(FieldList f, RepeatedLines& repeats) {
+    const auto code = parseDecimal<std::uint32_t>(f[0]);
+    if (code && repeats.codes.metAgain(*code)) {
+        return Error("a second message for code " + std::to_string(*code));
+    }
+    return std::nullopt;
+}
+
+std::optional<Error> repeatedCPUID(FieldList f, RepeatedLines& repeats) {
+    const auto leaf = parseHex<std::uint32_t>(f[0]);
+    const auto subleaf = parseHex<std::uint32_t>(f[1]);
+    if (leaf && subleaf && repeats.leaves.metAgain({*leaf, *subleaf})) {
+        return Error("a second cpuid line for leaf " + prefixedHex(*leaf) + " subleaf " +
+                     prefixedHex(*subleaf));
+    }
+    return std::nullopt;
+}
+
+// Every kind of line: adding one is adding its row.
 constexpr std::array<LineKind, 14> lineKinds = {{
-    {"machine", 0, true, readFreeText},
-    {"note", 0, true, readFreeText},
-    {"affinity", 3, false, readAffinity},
-    {"processors", 1, false, readCount},
-    {"topology-unavailable", 0, true, readFreeText},
-    {"topology-call", 4, false, readTopologyCall},
-    {"topology-bytes", 1, false, readTopologyBytes},
-    {"message", 1, true, readMessage},
-    {"cpuid", 6, false, readCPUID},
-    {"reg", 2, true, readRegRun},
-    {"reg-stdout", 1, true, readRegStream},
-    {"reg-stderr", 1, true, readRegStream},
-    {"report", 0, true, readFreeText},
-    {"exit", 1, false, readCount},
+    {"machine", 0, true, readOnceText<&MachineDump::machine>, nullptr, nullptr},
+    {"note", 0, true, readLineText<&MachineDump::notes>, surveyLine<&Survey::noteBytes>, nullptr},
+    {"affinity", 3, false, readAffinity, nullptr, nullptr},
+    {"processors", 1, false, readOnceCount<&MachineDump::processors>, nullptr, nullptr},
+    {"topology-unavailable", 0, true, readOnceText<&MachineDump::topologyUnavailable>, nullptr,
+     nullptr},
+    {"topology-call", 4, false, readTopologyCall, nullptr, nullptr},
+    {"topology-bytes", 1, false, readTopologyBytes, surveyTopologyBytes, nullptr},
+    {"message", 1, true, readMessage, surveyMessage, repeatedMessage},
+    {"cpuid", 6, false, readCPUID, surveyCPUID, repeatedCPUID},
+    {"reg", 2, true, readRegRun, nullptr, nullptr},
+    {"reg-stdout", 1, true, readRegStream<&ToolRun::output>, surveyRegStream<&Survey::outputBytes>,
+     nullptr},
+    {"reg-stderr", 1, true, readRegStream<&ToolRun::errorOutput>,
+     surveyRegStream<&Survey::errorOutputBytes>, nullptr},
+    {"report", 0, true, readLineText<&MachineDump::report>, surveyLine<&Survey::reportBytes>,
+     nullptr},
+    {"exit", 1, false, readOnceCount<&MachineDump::exitStatus>, nullptr, nullptr},
 }};
 static_assert(std::all_of(lineKinds.begin(), lineKinds.end(),
                           [](const LineKind& kind) { return kind.fields <= mostFields; }));
+
+// A line's keyword, its kind (none for an unknown keyword) and the text after the keyword
+// (none when there is no space after it).
+struct KeywordLine {
+    std::string_view keyword;
+    const LineKind* kind;
+    std::optional<std::string_view> rest;
+};
+
+KeywordLine keywordLine(std::string_view line) {
+    const auto space = line.find(' ');
+    const std::string_view keyword = line.substr(0, space);
+    const auto kind = std::ranges::find(lineKinds, keyword, &LineKind::keyword);
+    return {keyword, kind == lineKinds.end() ? nullptr : &*kind,
+            space == std::string_view::npos ? std::nullopt : std::optional(line.substr(space + 1))};
+}
 
 // A line that is neither empty nor a comment, as its kind and its fields.
 struct SplitLine {
@@ -295,31 +432,24 @@ struct SplitLine {
 };
 
 Result<SplitLine> splitLine(std::string_view line) {
-    const auto space = line.find(' ');
-    const std::string_view keyword = line.substr(0, space);
-    const auto kind = std::find_if(lineKinds.begin(), lineKinds.end(),
-                                   [keyword](const LineKind& k) { return k.keyword == keyword; });
-    if (kind == lineKinds.end()) {
-        return std::unexpected(fieldError("unknown keyword", keyword));
+    const KeywordLine head = keywordLine(line);
+    if (head.kind == nullptr) {
+        return std::unexpected(fieldError("unknown keyword", head.keyword));
     }
-    std::optional<std::string_view> rest;
-    if (space != std::string_view::npos) {
-        rest = line.substr(space + 1);
-    }
-    auto fields = splitFields(keyword, rest, kind->fields, kind->bytes);
+    auto fields = splitFields(head.keyword, head.rest, head.kind->fields, head.kind->bytes);
     if (!fields) {
         return std::unexpected(fields.error());
     }
-    return SplitLine{&*kind, *fields};
+    return SplitLine{head.kind, *fields};
 }
 
 // Reads one line that is neither empty nor a comment into the dump.
-Result<void> readLine(std::string_view line, MachineDump& dump) {
+Result<void> readLine(std::string_view line, Reading& reading) {
     auto split = splitLine(line);
     if (!split) {
         return std::unexpected(split.error());
     }
-    return split->kind->read(split->kind->keyword, split->fields.list(), dump);
+    return split->kind->read(split->kind->keyword, split->fields.list(), reading);
 }
 
 // What no single line shows.
@@ -375,52 +505,6 @@ Error lineError(std::size_t number, const Error& error) {
     return Error("dump line " + std::to_string(number) + ": " + error.message);
 }
 
-// What the text shows as a whole before a line of it is read: that it is a dump, where it
-// ends, and how many bytes of lines each field that grows line by line collects, so that
-// each such field is allocated once and never more than its lines' size.
-struct Survey {
-    std::size_t endNumber = 0; // the number of the 'end' line
-    std::size_t noteBytes = 0;
-    std::size_t reportBytes = 0;
-    std::size_t topologyBytes = 0;
-    std::array<std::size_t, processorValues.size()> outputBytes{};
-    std::array<std::size_t, processorValues.size()> errorOutputBytes{};
-    std::size_t messages = 0;
-    std::size_t messageBytes = 0; // as MessageTexts holds their texts
-    std::size_t cpuidLines = 0;
-};
-
-void countGrowingLine(std::string_view line, Survey& survey) {
-    const auto space = line.find(' ');
-    const std::string_view keyword = line.substr(0, space);
-    if (keyword == "note") {
-        survey.noteBytes += line.size();
-    } else if (keyword == "report") {
-        survey.reportBytes += line.size();
-    } else if (keyword == "topology-bytes") {
-        survey.topologyBytes += line.size() / 2;
-    } else if (keyword == "message" && space != std::string_view::npos) {
-        const std::string_view rest = line.substr(space + 1);
-        const auto textStart = rest.find(' ');
-        ++survey.messages;
-        // An escaped text is never shorter than the bytes it stands for.
-        survey.messageBytes += ByteLines::bytesFor(
-            textStart == std::string_view::npos ? 0 : rest.size() - textStart - 1);
-    } else if (keyword == "cpuid") {
-        ++survey.cpuidLines;
-    } else if ((keyword == "reg-stdout" || keyword == "reg-stderr") &&
-               space != std::string_view::npos) {
-        const std::string_view rest = line.substr(space + 1);
-        const std::string_view name = rest.substr(0, rest.find(' '));
-        for (std::size_t i = 0; i < processorValues.size(); ++i) {
-            if (name == processorValues[i].name) {
-                (keyword == "reg-stdout" ? survey.outputBytes : survey.errorOutputBytes)[i] +=
-                    line.size();
-            }
-        }
-    }
-}
-
 Result<Survey> surveyDump(std::string_view text) {
     LineCursor lines(text);
     const auto first = lines.next();
@@ -442,8 +526,9 @@ Result<Survey> surveyDump(std::string_view text) {
             survey.endNumber = lines.number();
         } else if (line->starts_with(std::string(endLine) + ' ')) {
             return std::unexpected(lineError(lines.number(), Error("'end' takes 0 field(s)")));
-        } else {
-            countGrowingLine(*line, survey);
+        } else if (const KeywordLine head = keywordLine(*line);
+                   head.kind != nullptr && head.kind->survey != nullptr) {
+            head.kind->survey(*line, head.rest.value_or(std::string_view()), survey);
         }
     }
     if (survey.endNumber == 0) {
@@ -464,45 +549,20 @@ void reserveGrowingFields(const Survey& survey, MachineDump& dump) {
     }
     for (std::size_t i = 0; i < processorValues.size(); ++i) {
         if (survey.outputBytes[i] != 0 || survey.errorOutputBytes[i] != 0) {
-            RecordedRegRun& run = dump.reg[processorValues[i].name];
+            ToolRun& run = dump.reg[processorValues[i].name];
             run.output.reserve(survey.outputBytes[i]);
             run.errorOutput.reserve(survey.errorOutputBytes[i]);
         }
     }
 }
 
-// Keys that lines gave more than once, in order, to find the line that gave one again first.
-template <typename Key> class RepeatedKeys {
-  public:
-    explicit RepeatedKeys(std::vector<Key> keys) : keys_(std::move(keys)), met_(keys_.size()) {}
-
-    bool empty() const { return keys_.empty(); }
-
-    // Whether the key is one of them and was met before; from now on it was.
-    bool metAgain(const Key& key) {
-        const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
-        if (at == keys_.end() || *at != key) {
-            return false;
-        }
-        const auto index = static_cast<std::size_t>(at - keys_.begin());
-        const bool again = met_[index];
-        met_[index] = true;
-        return again;
-    }
-
-  private:
-    std::vector<Key> keys_;
-    std::vector<bool> met_;
-};
-
 // Puts the message and cpuid lines read into key order, and gives the error of the first line
-// before line `stop` that repeats the code of a message line or the leaf and subleaf of a
-// cpuid line. Sorting tells which keys repeat but not where, so only a dump that repeats one
-// has its lines read again.
+// before line `stop` that repeats the key of an earlier one. Sorting tells which keys repeat
+// but not where, so only a dump that repeats one has its lines read again.
 std::optional<Error> findRepeatedLine(std::string_view text, std::size_t stop, MachineDump& dump) {
-    RepeatedKeys codes(dump.messages.sortAppended());
-    RepeatedKeys leaves(dump.cpuid.sortAppended());
-    if (codes.empty() && leaves.empty()) {
+    RepeatedLines repeats{RepeatedKeys(dump.messages.sortAppended()),
+                          RepeatedKeys(dump.cpuid.sortAppended())};
+    if (repeats.codes.empty() && repeats.leaves.empty()) {
         return std::nullopt;
     }
     LineCursor lines(text);
@@ -512,33 +572,29 @@ std::optional<Error> findRepeatedLine(std::string_view text, std::size_t stop, M
             continue;
         }
         const auto split = splitLine(*line); // read once already, so it splits
-        if (!split) {
+        if (!split || split->kind->repeated == nullptr) {
             continue;
         }
-        const FieldList f = split->fields.list();
-        const std::string_view keyword = split->kind->keyword;
-        if (keyword == "message") {
-            const auto code = parseDecimal<std::uint32_t>(f[0]);
-            if (code && codes.metAgain(*code)) {
-                return lineError(lines.number(),
-                                 Error("a second message for code " + std::to_string(*code)));
-            }
-        } else if (keyword == "cpuid") {
-            const auto leaf = parseHex<std::uint32_t>(f[0]);
-            const auto subleaf = parseHex<std::uint32_t>(f[1]);
-            if (leaf && subleaf && leaves.metAgain({*leaf, *subleaf})) {
-                return lineError(lines.number(),
-                                 Error("a second cpuid line for leaf " + hexText(*leaf) +
-                                       " subleaf " + hexText(*subleaf)));
-            }
+        if (auto error = split->kind->repeated(split->fields.list(), repeats)) {
+            return lineError(lines.number(), *error);
         }
     }
     return std::nullopt;
 }
 
+// A run whose streams were recorded without a 'reg NAME' line: a run that failed.
+void failRunsWithoutOutcome(Reading& reading) {
+    for (std::size_t i = 0; i < processorValues.size(); ++i) {
+        const auto run = reading.dump.reg.find(processorValues[i].name);
+        if (!reading.runRead[i] && run != reading.dump.reg.end()) {
+            run->second.exitStatus = std::unexpected(Error("no run recorded"));
+        }
+    }
+}
+
 Result<MachineDump> readSurveyedDump(std::string_view text, const Survey& survey) {
-    MachineDump dump;
-    reserveGrowingFields(survey, dump);
+    Reading reading;
+    reserveGrowingFields(survey, reading.dump);
     LineCursor lines(text);
     lines.next(); // the first line, which the survey has checked
     std::optional<Error> fault;
@@ -549,22 +605,23 @@ Result<MachineDump> readSurveyedDump(std::string_view text, const Survey& survey
         if (saysNothing(*line)) {
             continue;
         }
-        if (auto read = readLine(*line, dump); !read) {
+        if (auto read = readLine(*line, reading); !read) {
             fault = lineError(lines.number(), read.error());
             break;
         }
     }
     // A repeated line before the one that failed is the first fault.
-    if (auto repeated = findRepeatedLine(text, lines.number(), dump)) {
+    if (auto repeated = findRepeatedLine(text, lines.number(), reading.dump)) {
         return std::unexpected(std::move(*repeated));
     }
     if (fault) {
         return std::unexpected(std::move(*fault));
     }
-    if (auto whole = checkWhole(dump); !whole) {
+    if (auto whole = checkWhole(reading.dump); !whole) {
         return std::unexpected(whole.error());
     }
-    return dump;
+    failRunsWithoutOutcome(reading);
+    return std::move(reading.dump);
 }
 
 } // namespace

@@ -3,19 +3,13 @@
 #include "description/processor_registry.h"
 #include "machine_dump/dump_bytes.h"
 
-#include <cstdio>
+#include "text/hex_text.h"
 
 namespace chipsheet {
 
 namespace {
 
 constexpr std::size_t bufferBytesPerLine = 32;
-
-std::string hex(std::uint64_t value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
-    return text;
-}
 
 void bytesLine(std::string& out, const std::string& head, std::string_view bytes) {
     out += head;
@@ -46,7 +40,8 @@ std::string writeDump(const MachineDump& dump) {
     }
     if (dump.affinity) {
         out += "affinity " + std::string(dump.affinity->read ? "1" : "0") + " " +
-               hex(dump.affinity->processMask) + " " + hex(dump.affinity->systemMask) + "\n";
+               prefixedHex(dump.affinity->processMask) + " " +
+               prefixedHex(dump.affinity->systemMask) + "\n";
     }
     if (dump.processors) {
         out += "processors " + std::to_string(*dump.processors) + "\n";
@@ -71,8 +66,9 @@ std::string writeDump(const MachineDump& dump) {
         bytesLine(out, "message " + std::to_string(code), text);
     }
     for (const auto& [key, words] : dump.cpuid) {
-        out += "cpuid " + hex(key.first) + " " + hex(key.second) + " " + hex(words.EAX) + " " +
-               hex(words.EBX) + " " + hex(words.ECX) + " " + hex(words.EDX) + "\n";
+        out += "cpuid " + prefixedHex(key.first) + " " + prefixedHex(key.second) + " " +
+               prefixedHex(words.EAX) + " " + prefixedHex(words.EBX) + " " +
+               prefixedHex(words.ECX) + " " + prefixedHex(words.EDX) + "\n";
     }
     for (const ProcessorValue& value : processorValues) {
         const std::string name = value.name;
@@ -80,13 +76,11 @@ std::string writeDump(const MachineDump& dump) {
         if (it == dump.reg.end()) {
             continue;
         }
-        const RecordedRegRun& run = it->second;
-        if (run.outcome) {
-            if (*run.outcome) {
-                out += "reg " + name + " exit " + std::to_string(**run.outcome) + "\n";
-            } else {
-                bytesLine(out, "reg " + name + " not-run", run.outcome->error().message);
-            }
+        const ToolRun& run = it->second;
+        if (run.exitStatus) {
+            out += "reg " + name + " exit " + std::to_string(*run.exitStatus) + "\n";
+        } else {
+            bytesLine(out, "reg " + name + " not-run", run.exitStatus.error().message);
         }
         streamLines(out, "reg-stdout " + name, run.output);
         streamLines(out, "reg-stderr " + name, run.errorOutput);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/error.h"
+#include "common/tool_run.h"
 #include "description/logical_cpu_count.h"
 #include "machine_dump/byte_lines.h"
 #include "machine_dump/message_texts.h"
@@ -32,14 +33,6 @@ struct RecordedTopologyCall {
     bool operator==(const RecordedTopologyCall&) const = default;
 };
 
-// One reg run: its exit status or why nothing ran (none when the dump has no line for the
-// run), and what each stream gave.
-struct RecordedRegRun {
-    std::optional<Result<std::uint32_t>> outcome;
-    std::string output;
-    std::string errorOutput;
-};
-
 // Everything one report is computed from, as one machine gave it, and for a test case the
 // report expected from it.
 struct MachineDump {
@@ -55,7 +48,8 @@ struct MachineDump {
     MessageTexts messages;
     // By leaf and subleaf.
     SortedTable<std::pair<std::uint32_t, std::uint32_t>, CPUIDWords> cpuid;
-    std::map<std::string, RecordedRegRun> reg;
+    // By value name; a value without a run had none, which reads as a run that failed.
+    std::map<std::string, ToolRun> reg;
     ByteLines report;
     std::optional<std::uint32_t> exitStatus;
 };

@@ -50,32 +50,26 @@ TopologyCall recordedTopologyCalls(const MachineDump& dump, std::optional<Error>
     };
 }
 
-// The recorded run of the value. With `taken`, the dump's own runs, its streams are moved
-// out rather than copied: a stranger's dump may hold a value of a gigabyte.
-RegRun recordedRegRunOf(const MachineDump& dump, std::map<std::string, RecordedRegRun>* taken,
-                        const std::string& name) {
-    const auto it = dump.reg.find(name);
-    if (it == dump.reg.end() || !it->second.outcome) {
-        return RegRun{.exitStatus = std::unexpected(Error("no run recorded")),
-                      .output = {},
-                      .errorOutput = {}};
+// The runs of reg that a replay hands to the program's reading of their output, by value name.
+using RecordedRuns = std::map<std::string, ToolRun>;
+
+// The recorded run of the value, moved out: the program asks for each value once, and a
+// stranger's dump may hold a value of a gigabyte. A value without a run had a run that failed.
+ToolRun takeRun(RecordedRuns& runs, const std::string& name) {
+    const auto it = runs.find(name);
+    if (it == runs.end()) {
+        return ToolRun{.exitStatus = std::unexpected(Error("no run recorded")),
+                       .output = {},
+                       .errorOutput = {}};
     }
-    if (taken != nullptr) {
-        RecordedRegRun& run = taken->at(name);
-        return RegRun{.exitStatus = *run.outcome,
-                      .output = std::move(run.output),
-                      .errorOutput = std::move(run.errorOutput)};
-    }
-    return RegRun{.exitStatus = *it->second.outcome,
-                  .output = it->second.output,
-                  .errorOutput = it->second.errorOutput};
+    return std::move(it->second);
 }
 
 // Room for the whole report at once, so that it is not copied as it grows: any long row
 // holds a value from a tool's output or the failure text, the other rows are short.
-std::size_t reportRoom(const MachineDump& dump) {
+std::size_t reportRoom(const MachineDump& dump, const RecordedRuns& runs) {
     std::size_t room = std::size_t{64} << 10;
-    for (const auto& [name, run] : dump.reg) {
+    for (const auto& [name, run] : runs) {
         room += run.output.size();
     }
     for (const auto& [code, text] : dump.messages) {
@@ -94,8 +88,7 @@ std::string quoted(std::string_view line) {
 
 namespace {
 
-Result<ReplayResult> replayTaking(const MachineDump& dump,
-                                  std::map<std::string, RecordedRegRun>* taken) {
+Result<ReplayResult> replayWith(const MachineDump& dump, RecordedRuns runs) {
     std::optional<Error> fault;
     const CPUSources sources{
         .logicalCPUCount =
@@ -114,10 +107,9 @@ Result<ReplayResult> replayTaking(const MachineDump& dump,
             return fillTopologyFromCalls(recordedTopologyCalls(dump, fault), message, info);
         },
         .queryCPURegistry =
-            [&dump, taken] {
-                return readProcessorValues([&dump, taken](const std::string& name) {
-                    return recordedRegRunOf(dump, taken, name);
-                });
+            [&runs] {
+                return readProcessorValues(
+                    [&runs](const std::string& name) { return takeRun(runs, name); });
             },
         .fillInstructionInfo =
             [&dump](cpuInfo& info) {
@@ -131,7 +123,7 @@ Result<ReplayResult> replayTaking(const MachineDump& dump,
     };
     ReplayResult result;
     try {
-        result.output.reserve(reportRoom(dump));
+        result.output.reserve(reportRoom(dump, runs));
         result.exitStatus = runReport(sources, [&result](std::string_view piece) {
             result.output.append(piece);
             result.pieceEnds.push_back(result.output.size());
@@ -148,11 +140,17 @@ Result<ReplayResult> replayTaking(const MachineDump& dump,
 } // namespace
 
 Result<ReplayResult> replayDump(const MachineDump& dump) {
-    return replayTaking(dump, nullptr);
+    try {
+        RecordedRuns runs = dump.reg;
+        return replayWith(dump, std::move(runs));
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(Error("dump: there is not memory enough to replay it"));
+    }
 }
 
 Result<ReplayResult> replayDump(MachineDump&& dump) {
-    return replayTaking(dump, &dump.reg);
+    RecordedRuns runs = std::move(dump.reg);
+    return replayWith(dump, std::move(runs));
 }
 
 std::optional<std::string> firstDifference(const MachineDump& dump, const ReplayResult& got) {

@@ -30,26 +30,19 @@ Result<std::wstring> systemDirectory() {
 }
 
 // The query run with the file the search gave, or the search's failure.
-RegRun runFoundReg(const Result<std::wstring>& program, const std::string& key,
-                   const std::string& name) {
+ToolRun runFoundReg(const Result<std::wstring>& program, const std::string& key,
+                    const std::string& name) {
     if (!program) {
-        return RegRun{
+        return ToolRun{
             .exitStatus = std::unexpected(program.error()), .output = {}, .errorOutput = {}};
     }
     const std::array<std::wstring, 4> arguments = {L"query", toWide(key), L"/v", toWide(name)};
     const auto launch = toolLaunchFor(*program, L"reg", systemDirectory(), arguments);
     if (!launch) {
-        return RegRun{
+        return ToolRun{
             .exitStatus = std::unexpected(launch.error()), .output = {}, .errorOutput = {}};
     }
-    CapturedRun run = runCaptured(*launch);
-    RegRun record{.output = std::move(run.output), .errorOutput = std::move(run.errorOutput)};
-    if (run.exitStatus) {
-        record.exitStatus = static_cast<std::uint32_t>(*run.exitStatus);
-    } else {
-        record.exitStatus = std::unexpected(std::move(run.exitStatus.error()));
-    }
-    return record;
+    return runCaptured(*launch);
 }
 
 Result<std::wstring> findReg() {
@@ -58,21 +51,13 @@ Result<std::wstring> findReg() {
 
 } // namespace
 
-RegRun runRegQuery(const std::string& key, const std::string& name) {
-    return runFoundReg(findReg(), key, name);
-}
-
 // One search serves the four queries. A search is not cheap: under Wine it takes close to a
 // millisecond, as a name missing from the system directory (reg.com) is looked for among all
 // its entries in any case.
-std::function<RegRun(const std::string& name)> cpuRegistryRuns() {
+std::function<ToolRun(const std::string& name)> cpuRegistryRuns() {
     return [program = findReg()](const std::string& name) {
         return runFoundReg(program, processorKey, name);
     };
-}
-
-Result<std::string> regQuery(const std::string& key, const std::string& name) {
-    return interpretRegRun(runRegQuery(key, name), name);
 }
 
 RegistryValues queryCPURegistry() {

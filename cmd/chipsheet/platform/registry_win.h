@@ -1,8 +1,7 @@
 #pragma once
 
-#include "common/error.h"
+#include "common/tool_run.h"
 #include "description/processor_registry.h"
-#include "description/reg_output.h"
 
 #include <functional>
 #include <string>
@@ -14,17 +13,9 @@
 
 namespace chipsheet {
 
-// Runs the system's "reg query <key> /v <name>", found by the safe search, and keeps what the
-// run left.
-RegRun runRegQuery(const std::string& key, const std::string& name);
-
 // The runs of "reg query" for the values of processor 0's description, as a report makes
 // them: one search for reg serves them all.
-std::function<RegRun(const std::string& name)> cpuRegistryRuns();
-
-// The text of one registry value as the system's "reg query" tool prints it, white space
-// collapsed; an error when the tool cannot be found or run, fails, or does not print it.
-Result<std::string> regQuery(const std::string& key, const std::string& name);
+std::function<ToolRun(const std::string& name)> cpuRegistryRuns();
 
 // The processor description of processor 0, as far as it could be read; never fails.
 RegistryValues queryCPURegistry();

@@ -237,8 +237,8 @@ DWORD consoleFlags(LaunchedImage image) {
 
 } // namespace
 
-CapturedRun runCaptured(const ToolLaunch& launch) {
-    CapturedRun run;
+ToolRun runCaptured(const ToolLaunch& launch) {
+    ToolRun run;
     StreamReader out;
     OwnedHandle errReadEnd;
     OwnedHandle outChildEnd;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/error.h"
+#include "common/tool_run.h"
 #include "tools/tool_launch.h"
 #include "tools/tool_search.h"
 
@@ -11,14 +12,6 @@ namespace chipsheet {
 // The search's view of this process's environment and of the file system.
 ToolSearchSystem windowsToolSearchSystem();
 
-// What a finished child process left: its exit status, or why it could not be started,
-// waited for or read to the end of its output; and whatever both streams gave until then.
-struct CapturedRun {
-    Result<unsigned long> exitStatus = 0UL;
-    std::string output;
-    std::string errorOutput;
-};
-
 // Runs the launch's program, at a full path, with its command line (whose first word is the
 // name the program sees), in the current directory, with a copy of this process's environment
 // and standard input from the null device. Without a console of this process's own, a tool is
@@ -28,6 +21,6 @@ struct CapturedRun {
 // pool while the calling thread reads standard output, into buffers without limit, so neither
 // can stall the child. Returns once the child has exited and both streams have ended; no time
 // limit.
-CapturedRun runCaptured(const ToolLaunch& launch);
+ToolRun runCaptured(const ToolLaunch& launch);
 
 } // namespace chipsheet
