@@ -91,15 +91,6 @@ std::optional<std::string_view> FieldReader::next() {
     return line_.substr(start, pos_ - start);
 }
 
-std::vector<std::string_view> splitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    FieldReader reader(line);
-    while (const auto field = reader.next()) {
-        fields.push_back(*field);
-    }
-    return fields;
-}
-
 std::string_view trimWhiteSpace(std::string_view text) {
     // Leading: whole lines of white space go, with the line feeds between them.
     std::size_t begin = text.size();

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace chipsheet {
 
@@ -12,8 +11,9 @@ namespace chipsheet {
 // also every character of valid UTF-8 with the Unicode White_Space property. A byte that is not
 // part of valid UTF-8 is never white space.
 
-// The fields of one line, one at a time, as splitFields gives them; nothing is held but the
-// place reached, so a line of many fields costs no more than one.
+// The fields of one line, one at a time, split at runs of white space (leading and trailing
+// white space gives no empty field); nothing is held but the place reached, so a line of many
+// fields costs no more than one.
 class FieldReader {
   public:
     explicit FieldReader(std::string_view line);
@@ -26,10 +26,6 @@ class FieldReader {
     bool unicode_;
     std::size_t pos_ = 0;
 };
-
-// The fields of one line, split at runs of white space; leading and trailing white space gives
-// no empty field.
-std::vector<std::string_view> splitFields(std::string_view line);
 
 // The text without its leading and trailing white space; each line keeps its own rule.
 std::string_view trimWhiteSpace(std::string_view text);
