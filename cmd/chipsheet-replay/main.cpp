@@ -1,6 +1,6 @@
+#include "common/output_sink.h"
 #include "machine_dump/machine_dump.h"
 #include "machine_dump/replay.h"
-#include "report/row_format.h"
 #include "text/utf16_text.h"
 
 #include <algorithm>

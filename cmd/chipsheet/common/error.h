@@ -7,8 +7,8 @@
 #include <utility>
 
 // common/ holds what every other folder may use and that depends on nothing of the program:
-// errors as values (Result<T>, here), so that no exception crosses a unit, and the record of one
-// run of a command-line tool (tool_run.h).
+// errors as values (Result<T>, here), so that no exception crosses a unit, the record of one run
+// of a command-line tool (tool_run.h) and an output for bytes (output_sink.h).
 
 namespace chipsheet {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/row_format.h"
+#include "common/output_sink.h"
 
 namespace chipsheet {
 

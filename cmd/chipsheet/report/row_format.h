@@ -1,15 +1,12 @@
 #pragma once
 
-#include <functional>
+#include "common/output_sink.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace chipsheet {
-
-// Takes one complete piece of output, written at once; failures to write are the sink's own.
-using OutputSink = std::function<void(std::string_view)>;
 
 // "%-20s %s\n" of the label with ":" appended and the value; the field counts characters.
 std::string formatRow(std::string_view label, std::string_view value);
