@@ -1,15 +1,10 @@
-#include "description/processor_registry.h"
-#include "description/topology_calls.h"
 #include "dump_command/double_click.h"
 #include "dump_command/dump_arguments.h"
+#include "dump_command/machine_sources_win.h"
+#include "dump_command/whole_file_win.h"
 #include "machine_dump/machine_dump.h"
-#include "machine_dump/replay.h"
+#include "machine_dump/machine_recording.h"
 #include "platform/console_output_win.h"
-#include "platform/logical_cpus_win.h"
-#include "platform/registry_win.h"
-#include "platform/topology_win.h"
-#include "platform/whole_file_win.h"
-#include "probe/cpuid_amd64.h"
 #include "windows/windows_system_win.h"
 
 #include <windows.h>
@@ -18,127 +13,6 @@
 #include <cstdio>
 #include <span>
 #include <string>
-
-namespace chipsheet {
-
-namespace {
-
-// The leaves the probe may ask for, recorded whatever the processor reports as its highest.
-constexpr std::array<std::uint32_t, 6> recordedLeaves = {
-    0x0, 0x1, 0x7, 0x40000000, 0x80000000, 0x80000001,
-};
-
-// Runs the program's two topology calls through a recorder: each call's answer, the buffer
-// the second one left, and the message of each code the report would show.
-void recordTopology(MachineDump& dump) {
-    auto query = findTopologyQuery();
-    if (!query) {
-        dump.topologyUnavailable = query.error().message;
-        return;
-    }
-    const TopologyCall live = topologyCallOf(*query);
-    std::size_t made = 0;
-    const TopologyCall recorder = [&](std::uint8_t* buffer, std::uint32_t& length) {
-        const std::uint32_t size = length;
-        const TopologyCallResult answer = live(buffer, length);
-        if (made < dump.topologyCalls.size()) {
-            dump.topologyCalls[made] =
-                RecordedTopologyCall{answer.succeeded, length, answer.lastError};
-        }
-        if (made == 1 && buffer != nullptr) {
-            dump.topologyBytes = std::string(reinterpret_cast<const char*>(buffer), size);
-        }
-        ++made;
-        return answer;
-    };
-    const MessageLookup messages = [&dump](std::uint32_t code) {
-        auto text = systemMessageText(code);
-        if (text) {
-            dump.messages.insert_or_assign(code, *text);
-        }
-        return text;
-    };
-    cpuInfo scratch;
-    static_cast<void>(fillTopologyFromCalls(recorder, messages, scratch));
-}
-
-// The processor's brand string from CPUID, without its padding; empty when it has none.
-std::string processorBrand() {
-    if (cpuid(0x80000000, 0).EAX < 0x80000004) {
-        return {};
-    }
-    std::string brand;
-    for (std::uint32_t leaf = 0x80000002; leaf <= 0x80000004; ++leaf) {
-        const CPUIDWords words = cpuid(leaf, 0);
-        for (std::uint32_t word : {words.EAX, words.EBX, words.ECX, words.EDX}) {
-            for (int byte = 0; byte < 4; ++byte) {
-                brand += static_cast<char>((word >> (8 * byte)) & 0xFFU);
-            }
-        }
-    }
-    brand = brand.substr(0, brand.find('\0'));
-    const auto first = brand.find_first_not_of(' ');
-    const auto last = brand.find_last_not_of(' ');
-    return first == std::string::npos ? std::string() : brand.substr(first, last - first + 1);
-}
-
-// The version the system itself reports: RtlGetVersion is not steered by the manifest.
-std::string windowsVersion() {
-    using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
-    auto query = findSystemFunction<RtlGetVersionFunction>("ntdll.dll", "RtlGetVersion");
-    if (!query) {
-        return "Windows (version unknown)";
-    }
-    OSVERSIONINFOW version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    if ((*query)(&version) != 0) {
-        return "Windows (version unknown)";
-    }
-    return "Windows " + std::to_string(version.dwMajorVersion) + "." +
-           std::to_string(version.dwMinorVersion) + " build " +
-           std::to_string(version.dwBuildNumber);
-}
-
-} // namespace
-
-// Records on this machine everything one report is computed from, through the same lookups,
-// calls, search and runner as the program, and the report and exit status the program
-// computes from that record.
-MachineDump recordMachine(const std::string& toolVersion) {
-    MachineDump dump;
-    const std::string brand = processorBrand();
-    dump.machine =
-        (brand.empty() ? std::string("unknown processor") : brand) + ", " + windowsVersion();
-    dump.notes.push_back("recorded by chipsheet-dump " + toolVersion);
-
-    dump.affinity = readProcessAffinity();
-    dump.processors = numberOfProcessors();
-    recordTopology(dump);
-    for (std::uint32_t leaf : recordedLeaves) {
-        dump.cpuid.insert_or_assign({leaf, 0}, cpuid(leaf, 0));
-    }
-    // A run whose streams or status could not be read to the end has no exit status: it is
-    // recorded as not run, with the runner's reason, and with the bytes read until then.
-    const auto runReg = cpuRegistryRuns();
-    for (const ProcessorValue& value : processorValues) {
-        dump.reg[value.name] = runReg(value.name);
-    }
-
-    // What the program computes from exactly this record, so that the dump is a test case.
-    if (auto result = replayDump(dump)) {
-        dump.notes.push_back("the report and exit lines are what this version computes from "
-                             "the lines above; check them before taking the file as a test");
-        for (const std::string_view line : reportLines(result->output)) {
-            dump.report.emplace_back(line);
-        }
-        dump.exitStatus = static_cast<std::uint32_t>(result->exitStatus);
-    } else {
-        dump.notes.push_back("no report: " + result.error().message);
-    }
-    return dump;
-}
-
-} // namespace chipsheet
 
 namespace chipsheet {
 
@@ -192,7 +66,7 @@ Result<std::wstring> saveDump(const std::wstring& path) {
     if (!target) {
         return refused(target.error());
     }
-    const std::string text = writeDump(recordMachine(CHIPSHEET_VERSION));
+    const std::string text = writeDump(recordMachine(liveMachineSources(), CHIPSHEET_VERSION));
     if (auto written = writeWholeFile(*target, text); !written) {
         return refused(written.error());
     }

@@ -1,4 +1,4 @@
-#include "platform/whole_file_win.h"
+#include "dump_command/whole_file_win.h"
 
 #include "platform_unit/system_text.h"
 

@@ -1,4 +1,4 @@
-#include "platform/whole_file_win.h"
+#include "dump_command/whole_file_win.h"
 
 #include "dump_command/dump_target.h"
 #include "windows/windows_system_win.h"

@@ -1,0 +1,56 @@
+#include "dump_command/machine_sources_win.h"
+
+#include "platform/logical_cpus_win.h"
+#include "platform/registry_win.h"
+#include "platform/topology_win.h"
+#include "probe/cpuid_amd64.h"
+#include "windows/windows_system_win.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace chipsheet {
+
+namespace {
+
+// The version the system itself reports: RtlGetVersion is not steered by the manifest.
+std::string windowsVersion() {
+    using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+    auto query = findSystemFunction<RtlGetVersionFunction>("ntdll.dll", "RtlGetVersion");
+    if (!query) {
+        return "Windows (version unknown)";
+    }
+    OSVERSIONINFOW version{};
+    version.dwOSVersionInfoSize = sizeof version;
+    if ((*query)(&version) != 0) {
+        return "Windows (version unknown)";
+    }
+    return "Windows " + std::to_string(version.dwMajorVersion) + "." +
+           std::to_string(version.dwMinorVersion) + " build " +
+           std::to_string(version.dwBuildNumber);
+}
+
+Result<TopologyCall> liveTopologyQuery() {
+    auto query = findTopologyQuery();
+    if (!query) {
+        return std::unexpected(std::move(query.error()));
+    }
+    return topologyCallOf(*query);
+}
+
+} // namespace
+
+MachineSources liveMachineSources() {
+    return {
+        .processAffinity = readProcessAffinity,
+        .processorCount = numberOfProcessors,
+        .topologyQuery = liveTopologyQuery,
+        .messageText = systemMessageText,
+        .cpuid = cpuid,
+        .regRuns = cpuRegistryRuns(),
+        .systemVersion = windowsVersion,
+    };
+}
+
+} // namespace chipsheet
