@@ -1,0 +1,488 @@
+#!/usr/bin/env python3
+"""Checks the GitHub workflows against the repository, since they run nowhere but on GitHub.
+
+    check_workflows.py ROOT [--workflows DIR]
+
+DIR (default ROOT/.github/workflows) holds the workflows; ROOT is the repository they run.
+Prints one line per problem, "FILE: where: what is wrong", and exits with status 1 when there
+is any (2 on a usage error or without PyYAML):
+
+- every workflow parses as YAML, and ci.yml and release.yml are there;
+- every action is one of the four this project uses, pinned by a full 40-hex commit SHA with
+  its version in a comment, and each action is pinned alike everywhere;
+- each workflow runs on exactly its runner labels (matrices expanded), and every job that
+  checks out the repository runs in Debian 12's container (ci.yml's privileged), with git
+  installed before the checkout, which is then marked a safe.directory;
+- the paths a job that checks out the repository names exist: relative paths among the words
+  of its run: scripts (programs, and arguments whose first part is a top-level entry),
+  working-directory, the paths of artifacts and caches and the files of hashFiles(), which
+  must come after the checkout. A path under a folder that git ignores (build/, dist/) must be
+  one the build makes: a preset's binaryDir, a folder CMake sets below CMAKE_BINARY_DIR, or
+  anything inside such a folder that has none below it. Options given to a repository script
+  must appear in it;
+- a job that checks nothing out works on artifacts: each it downloads is uploaded by a job it
+  needs, and a script it runs by a relative name is a file of the repository's;
+- release.yml runs on tags vX.Y.Z alone, and a step before scripts/release compares the tag
+  with project() in CMakeLists.txt: it is run here, and must pass the project's version and
+  fail others;
+- no if: reads secrets (GitHub cannot), the default permissions are read-only, and only a job
+  that publishes with gh release, outside the container, may write contents.
+"""
+
+import json
+import os
+import pathlib
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+try:
+    import yaml
+except ImportError:
+    print("check_workflows: needs PyYAML (Debian's python3-yaml, which scripts/install-deps "
+          "installs)", file=sys.stderr)
+    sys.exit(2)
+
+ALLOWED_ACTIONS = ("actions/checkout", "actions/upload-artifact", "actions/download-artifact",
+                   "actions/cache")
+CONTAINER_IMAGE = "debian:12"
+HOST_RUNNER = "ubuntu-24.04"
+TAG_PATTERN = "v[0-9]+.[0-9]+.[0-9]+"
+# What each workflow must be: the labels it runs on, exactly, and its triggers.
+EXPECTED = {
+    "ci.yml": {"runners": {HOST_RUNNER, "windows-2022", "windows-2025", "windows-11-arm"},
+               "events": {"push": None, "pull_request": None}, "privileged": True},
+    "release.yml": {"runners": {HOST_RUNNER},
+                    "events": {"push": {"tags": [TAG_PATTERN]}}, "privileged": False},
+}
+
+PINNED = re.compile(r"^([\w.-]+/[\w.-]+)(/[\w./-]+)?@([0-9a-f]{40})$")
+USES_LINE = re.compile(r"""^\s*(?:-\s+)?uses:\s*['"]?([^'"\s#]+)['"]?\s*(?:#\s*(.*?))?\s*$""")
+VERSION_COMMENT = re.compile(r"^v\d+(\.\d+){0,2}$")
+EXPRESSION = re.compile(r"\$\{\{(.*?)\}\}", re.DOTALL)
+HASH_FILES = re.compile(r"hashFiles\(([^)]*)\)")
+MATRIX_REFERENCE = re.compile(r"^\$\{\{\s*matrix\.([\w-]+)\s*\}\}$")
+PATH_WORD = re.compile(r"^[\w.][\w.*+@/-]*$")
+PROJECT_VERSION = re.compile(r"^project\(chipsheet VERSION (\d+)\.(\d+)\.(\d+)", re.MULTILINE)
+BINARY_SUBFOLDER = re.compile(r"set\(\s*\w+\s+\$\{CMAKE_BINARY_DIR\}/([\w./-]+)\s*\)")
+OPERATORS = set(";&|()<>")
+SHELL_KEYWORDS = {"if", "then", "else", "elif", "do", "while", "until", "!", "time", "exec",
+                  "call"}
+SCRIPT_SUFFIXES = (".sh", ".py", ".cmd", ".bat", ".ps1")
+
+
+class Repository:
+    """What the workflows may name: the files of ROOT, and the folders its build makes."""
+
+    def __init__(self, root):
+        self.root = root
+        ignored = (root / ".gitignore").read_text(encoding="utf-8").splitlines()
+        self.output_roots = {m.group(1) for m in map(re.compile(r"^/?([\w.-]+)/$").match,
+                                                     ignored) if m}
+        self.files = list(self._walk(root))
+        self.basenames = {p.name for p in self.files}
+        presets = json.loads((root / "CMakePresets.json").read_text(encoding="utf-8"))
+        binary_dirs = {p["binaryDir"].replace("${sourceDir}/", "")
+                       for p in presets.get("configurePresets", []) if "binaryDir" in p}
+        subfolders = set()
+        for path in self.files:
+            if path.name == "CMakeLists.txt":
+                subfolders.update(BINARY_SUBFOLDER.findall(path.read_text(encoding="utf-8")))
+        self.outputs = binary_dirs | {f"{b}/{s}" for b in binary_dirs for s in subfolders}
+
+    # The folders on disk rather than git's index: a new file counts before it is added, and
+    # the built ones, which git ignores, are judged by the rules above instead.
+    def _walk(self, folder):
+        for entry in sorted(folder.iterdir()):
+            relative = entry.relative_to(self.root).as_posix()
+            if relative == ".git" or relative in self.output_roots:
+                continue
+            if entry.is_dir() and not entry.is_symlink():
+                yield from self._walk(entry)
+            else:
+                yield entry
+
+    def is_repository_word(self, word):
+        """Whether a word of a script names something of the repository or its build."""
+        first = word.split("/", 1)[0]
+        return "/" in word and (first in self.output_roots or (self.root / first).exists())
+
+    def path_problem(self, path):
+        """What is wrong with a path relative to the top of the repository, or None."""
+        name = path.rstrip("/")
+        if name.split("/", 1)[0] in self.output_roots:
+            known = self.outputs | self.output_roots
+            if name in known:
+                return None
+            # What the build writes inside a folder it makes cannot be known here, but a
+            # folder with others of the build below it is no place for anything else.
+            ancestors = [k for k in known if name.startswith(k + "/")]
+            deepest = max(ancestors, key=len, default=None)
+            if deepest and not any(k.startswith(deepest + "/") for k in known):
+                return None
+            return f"{path}: not in the repository, nor a folder the build makes"
+        if any(c in name for c in "*?["):
+            found = any(self.root.glob(name))
+        else:
+            found = (self.root / name).exists()
+        return None if found else f"{path}: no such file or folder in the repository"
+
+
+def shell_commands(script):
+    """The simple commands of a run: script, each a list of words; expressions are EXPR."""
+    text = EXPRESSION.sub("EXPR", script).replace("\\\n", " ")
+    for line in text.splitlines():
+        lexer = shlex.shlex(line, posix=True, punctuation_chars="".join(OPERATORS))
+        lexer.whitespace_split = True
+        try:
+            words = list(lexer)
+        except ValueError:
+            words = line.split()
+        command = []
+        for word in words:
+            if word.startswith("#") and not command:
+                break
+            if set(word) <= OPERATORS:
+                if command:
+                    yield command
+                command = []
+            elif command or not (word in SHELL_KEYWORDS or re.match(r"^\w+=", word)):
+                command.append(word)
+        if command:
+            yield command
+
+
+def run_of(step):
+    """A step's script as GitHub reads it: YAML's true is the text true."""
+    run = step.get("run")
+    if isinstance(run, bool):
+        return str(run).lower()
+    return "" if run is None else str(run)
+
+
+def is_checkout(step):
+    return str(step.get("uses", "")).startswith("actions/checkout@")
+
+
+def action_of(step):
+    return str(step.get("uses", "")).split("@", 1)[0]
+
+
+def job_labels(job):
+    """The runner labels of a job, a matrix reference expanded into its values."""
+    runs_on = job.get("runs-on")
+    labels = runs_on if isinstance(runs_on, list) else [runs_on]
+    matrix = (job.get("strategy") or {}).get("matrix") or {}
+    expanded = []
+    for label in labels:
+        reference = MATRIX_REFERENCE.match(str(label))
+        if reference:
+            key = reference.group(1)
+            values = list(matrix.get(key) or [])
+            values += [i[key] for i in matrix.get("include") or [] if key in i]
+            expanded += [str(v) for v in values]
+        else:
+            expanded.append(str(label))
+    return expanded
+
+
+class Workflow:
+    def __init__(self, name, text, data):
+        self.name, self.text, self.data = name, text, data
+        self.jobs = data.get("jobs") or {}
+        self.problems = []
+
+    def problem(self, where, what):
+        self.problems.append(f"{self.name}: {where + ': ' if where else ''}{what}")
+
+    def steps(self, job_id):
+        return [s for s in self.jobs[job_id].get("steps") or [] if isinstance(s, dict)]
+
+    @staticmethod
+    def step_place(job_id, index, step):
+        name = step.get("name") or step.get("uses") or run_of(step).split("\n")[0]
+        return f'job {job_id}, step {index + 1} "{name}"'
+
+    def needed(self, job_id, seen=None):
+        """The jobs a job needs, directly or through others."""
+        seen = set() if seen is None else seen
+        needs = self.jobs.get(job_id, {}).get("needs") or []
+        for other in [needs] if isinstance(needs, str) else needs:
+            if other not in seen:
+                seen.add(other)
+                self.needed(other, seen)
+        return seen
+
+
+def check_pins(workflows):
+    pins = {}
+    for workflow in workflows:
+        comments = {}
+        for line in workflow.text.splitlines():
+            match = USES_LINE.match(line)
+            if match:
+                comments.setdefault(match.group(1), []).append(match.group(2))
+        for job_id in workflow.jobs:
+            for index, step in enumerate(workflow.steps(job_id)):
+                uses = step.get("uses")
+                if uses is None:
+                    continue
+                where = workflow.step_place(job_id, index, step)
+                pinned = PINNED.match(str(uses))
+                if not pinned:
+                    workflow.problem(where, f"{uses} is not pinned to a full 40-hex commit SHA")
+                    continue
+                action = pinned.group(1) + (pinned.group(2) or "")
+                if action not in ALLOWED_ACTIONS:
+                    workflow.problem(where, f"{action} is none of the actions this project "
+                                     f"uses ({', '.join(ALLOWED_ACTIONS)})")
+                    continue
+                versions = [c for c in comments.get(uses, []) if c and VERSION_COMMENT.match(c)]
+                if not versions:
+                    workflow.problem(where, f"{uses} has no version comment (# vX.Y.Z)")
+                    continue
+                pin = (pinned.group(3), versions[0])
+                first = pins.setdefault(action, (pin, workflow.name))
+                if first[0] != pin:
+                    workflow.problem(where, f"{action} pinned to {pin[0]} ({pin[1]}), but to "
+                                     f"{first[0][0]} ({first[0][1]}) in {first[1]}")
+
+
+def check_runners(workflow, expected):
+    labels = set()
+    for job_id, job in workflow.jobs.items():
+        labels.update(job_labels(job))
+        steps = workflow.steps(job_id)
+        if not any(is_checkout(s) for s in steps):
+            continue
+        container = job.get("container") or {}
+        image = container if isinstance(container, str) else container.get("image")
+        if image != CONTAINER_IMAGE:
+            workflow.problem(f"job {job_id}", f"checks out the repository, so runs in "
+                             f"{CONTAINER_IMAGE}'s container, not in {image or 'none'}")
+            continue
+        options = "" if isinstance(container, str) else str(container.get("options", ""))
+        if expected["privileged"] and "--privileged" not in options.split():
+            workflow.problem(f"job {job_id}", "its container is not --privileged, so the tests "
+                             "that mount a fake topology or a small disk skip")
+        checkout = next(i for i, s in enumerate(steps) if is_checkout(s))
+        if not any(re.search(r"apt-get install\b.*\bgit\b", run_of(s))
+                   for s in steps[:checkout]):
+            workflow.problem(f"job {job_id}", f"{CONTAINER_IMAGE} has no git: install it "
+                             "before actions/checkout, which otherwise leaves no repository")
+        if not any("safe.directory" in run_of(s) for s in steps[checkout:]):
+            workflow.problem(f"job {job_id}", "the checkout belongs to another user than the "
+                             "container's: add it to git's safe.directory after checking out")
+    if labels != expected["runners"]:
+        wrong = ", ".join(sorted(labels - expected["runners"])) or "none"
+        missing = ", ".join(sorted(expected["runners"] - labels)) or "none"
+        workflow.problem("", f"runs on labels it should not ({wrong}) and not on ones it "
+                         f"should ({missing}); expected exactly "
+                         f"{', '.join(sorted(expected['runners']))}")
+
+
+def check_triggers(workflow, expected):
+    # YAML 1.1 reads the key on as true.
+    events = workflow.data.get("on", workflow.data.get(True))
+    if isinstance(events, (str, list)):
+        events = {e: None for e in ([events] if isinstance(events, str) else events)}
+    if events != expected["events"]:
+        workflow.problem("", f"triggered by {events}; expected {expected['events']}")
+
+
+def check_version_step(repository, workflow):
+    """The tag check is run on the project's version and on others: a check that passes them
+    all, or fails them all, is no check."""
+    found = None
+    for job_id in workflow.jobs:
+        steps = workflow.steps(job_id)
+        release = next((i for i, s in enumerate(steps)
+                        if re.search(r"(^|\s)scripts/release\b", run_of(s))), None)
+        check = next((i for i, s in enumerate(steps) if "CMakeLists.txt" in run_of(s)),
+                     None)
+        if release is not None and check is not None and check < release:
+            found = (job_id, check, steps[check])
+    if found is None:
+        workflow.problem("", "no step checks the tag against project() in CMakeLists.txt "
+                         "before scripts/release")
+        return
+    job_id, index, step = found
+    where = workflow.step_place(job_id, index, step)
+    cmake = (repository.root / "CMakeLists.txt").read_text(encoding="utf-8")
+    major, minor, patch = PROJECT_VERSION.search(cmake).groups()
+    version = f"{major}.{minor}.{patch}"
+    cases = [(f"v{version}", True), (f"v{major}.{minor}.{int(patch) + 1}", False),
+             (f"v{int(major) + 1}.{minor}.{patch}", False), (version, False),
+             (f"v{version}.0", False)]
+    with tempfile.TemporaryDirectory() as scratch:
+        shutil.copy(repository.root / "CMakeLists.txt", scratch)
+        for tag, should_pass in cases:
+            script = re.sub(r"\$\{\{\s*github\.ref_name\s*\}\}", tag, run_of(step))
+            environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C",
+                           "GITHUB_REF_NAME": tag, "GITHUB_REF": f"refs/tags/{tag}",
+                           "GITHUB_REF_TYPE": "tag"}
+            run = subprocess.run(["bash", "--noprofile", "--norc", "-eo", "pipefail", "-c",
+                                  script], cwd=scratch, env=environment, capture_output=True,
+                                 text=True, timeout=60)
+            if (run.returncode == 0) != should_pass:
+                outcome = "fails" if should_pass else "passes"
+                workflow.problem(where, f"the tag check {outcome} tag {tag}, and "
+                                 f"CMakeLists.txt says version {version}")
+                return
+
+
+def check_run_paths(repository, workflow, job_id, index, step, in_repository):
+    where = workflow.step_place(job_id, index, step)
+    for command in shell_commands(run_of(step)):
+        program, arguments = command[0], command[1:]
+        if program in ("bash", "sh", "python3") and arguments and "/" in arguments[0]:
+            program, arguments = arguments[0], arguments[1:]
+        if "$" in program or "EXPR" in program:
+            continue
+        script = None
+        if "/" in program or program.endswith(SCRIPT_SUFFIXES):
+            if not in_repository:
+                if pathlib.PurePosixPath(program).name not in repository.basenames:
+                    workflow.problem(where, f"{program}: the repository, where the artifacts' "
+                                     "scripts come from, has no script of that name")
+                continue
+            problem = repository.path_problem(program)
+            if problem:
+                workflow.problem(where, problem)
+                continue
+            script = repository.root / program
+        if not in_repository:
+            continue
+        for word in arguments:
+            if (PATH_WORD.match(word) and repository.is_repository_word(word)
+                    and (problem := repository.path_problem(word))):
+                workflow.problem(where, problem)
+        if script is not None and script.is_file():
+            text = script.read_text(encoding="utf-8", errors="replace")
+            for option in (w.split("=", 1)[0] for w in arguments if w.startswith("--")):
+                if option not in text:
+                    workflow.problem(where, f"{program} has no option {option}")
+
+
+def check_paths(repository, workflow):
+    uploads = {}
+    for job_id in workflow.jobs:
+        for step in workflow.steps(job_id):
+            if action_of(step) == "actions/upload-artifact":
+                uploads.setdefault(job_id, set()).add(str((step.get("with") or {}).get("name")))
+    for job_id in workflow.jobs:
+        steps = workflow.steps(job_id)
+        checkout = next((i for i, s in enumerate(steps) if is_checkout(s)), None)
+        in_repository = checkout is not None
+        for index, step in enumerate(steps):
+            where = workflow.step_place(job_id, index, step)
+            check_run_paths(repository, workflow, job_id, index, step, in_repository)
+            inputs = step.get("with") or {}
+            for expression in EXPRESSION.findall(yaml.safe_dump(step)):
+                for arguments in HASH_FILES.findall(expression):
+                    if checkout is None or index < checkout:
+                        workflow.problem(where, "hashFiles() before the checkout hashes "
+                                         "nothing")
+                        continue
+                    for pattern in re.findall(r"'([^']*)'", arguments):
+                        if problem := repository.path_problem(pattern):
+                            workflow.problem(where, problem)
+            if action_of(step) == "actions/download-artifact" and "name" in inputs:
+                name = str(inputs["name"])
+                if "${{" not in name and not any(name in uploads.get(j, ())
+                                                 for j in workflow.needed(job_id)):
+                    workflow.problem(where, f"artifact {name} is uploaded by no job it needs")
+            if not in_repository:
+                continue
+            paths = [step.get("working-directory")]
+            if action_of(step) in ("actions/upload-artifact", "actions/cache"):
+                paths += str(inputs.get("path", "")).splitlines()
+            for path in paths:
+                path = str(path or "").strip().lstrip("!")
+                if path and not path.startswith(("/", "~", "$")) and "${{" not in path:
+                    if problem := repository.path_problem(path):
+                        workflow.problem(where, problem)
+
+
+def check_permissions(workflow):
+    top = workflow.data.get("permissions")
+    if top is None or top == "write-all" or (
+            isinstance(top, dict) and "write" in map(str, top.values())):
+        workflow.problem("", "the default permissions must be read-only "
+                         "(permissions: contents: read)")
+    for job_id, job in workflow.jobs.items():
+        if "secrets." in str(job.get("if", "")):
+            workflow.problem(f"job {job_id}", "if: cannot read secrets; test an environment "
+                             "variable set from them")
+        steps = workflow.steps(job_id)
+        publishes = any(re.search(r"\bgh release\b", run_of(s)) for s in steps)
+        permissions = job.get("permissions") or {}
+        writes = permissions == "write-all" or (
+            isinstance(permissions, dict) and "write" in map(str, permissions.values()))
+        if writes and not publishes:
+            workflow.problem(f"job {job_id}", "grants write permissions but publishes nothing")
+        if publishes and not (isinstance(permissions, dict)
+                              and permissions.get("contents") == "write"):
+            workflow.problem(f"job {job_id}", "runs gh release without contents: write")
+        if publishes and job.get("container"):
+            workflow.problem(f"job {job_id}", f"runs gh, which {CONTAINER_IMAGE} lacks, in "
+                             "its container")
+        for index, step in enumerate(steps):
+            if "secrets." in str(step.get("if", "")):
+                workflow.problem(workflow.step_place(job_id, index, step), "if: cannot read "
+                                 "secrets; test an environment variable set from them")
+
+
+def load(name, path):
+    text = path.read_text(encoding="utf-8")
+    try:
+        data = yaml.load(text, Loader=getattr(yaml, "CSafeLoader", yaml.SafeLoader))
+    except yaml.YAMLError as error:
+        mark = getattr(error, "problem_mark", None)
+        place = f" (line {mark.line + 1})" if mark else ""
+        reason = getattr(error, "problem", None) or str(error).splitlines()[0]
+        return None, f"{name}: does not parse as YAML{place}: {reason}"
+    if not isinstance(data, dict) or not isinstance(data.get("jobs"), dict):
+        return None, f"{name}: no mapping of jobs"
+    return Workflow(name, text, data), None
+
+
+def main(arguments):
+    if len(arguments) not in (1, 3) or (len(arguments) == 3 and arguments[1] != "--workflows"):
+        print("usage: check_workflows.py ROOT [--workflows DIR]", file=sys.stderr)
+        return 2
+    root = pathlib.Path(arguments[0]).resolve()
+    folder = pathlib.Path(arguments[2]) if len(arguments) == 3 else root / ".github/workflows"
+    repository = Repository(root)
+    problems, workflows = [], []
+    names = sorted({p.name for p in folder.glob("*.y*ml")} | set(EXPECTED))
+    for name in names:
+        if not (folder / name).is_file():
+            problems.append(f"{name}: no such workflow")
+            continue
+        workflow, problem = load(name, folder / name)
+        if problem:
+            problems.append(problem)
+        else:
+            workflows.append(workflow)
+    check_pins(workflows)
+    for workflow in workflows:
+        expected = EXPECTED.get(workflow.name)
+        if expected:
+            check_runners(workflow, expected)
+            check_triggers(workflow, expected)
+        if workflow.name == "release.yml":
+            check_version_step(repository, workflow)
+        check_paths(repository, workflow)
+        check_permissions(workflow)
+        problems += workflow.problems
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

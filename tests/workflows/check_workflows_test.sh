@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The workflow check on the repository's own workflows, each broken in one way: the untouched
+# ones pass, and each broken copy fails with one line that names what is wrong.
+#   check_workflows_test.sh CHECK_WORKFLOWS_PY ROOT
+set -euo pipefail
+check=$1
+root=$2
+work_dir=$(mktemp -d)
+trap 'rm -rf "$work_dir"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+status=0
+output=$(python3 "$check" "$root" 2>&1) || status=$?
+[ "$status" = 0 ] || fail "the repository's workflows: status $status, output: $output"
+
+# replace FILE OLD NEW: the first OLD in FILE becomes NEW (\n and \t in either are a line end and
+# a tab); fails when FILE holds no OLD, so that a case cannot go stale and pass unbroken.
+replace() {
+    local text old new
+    text=$(<"$1")
+    printf -v old '%b' "$2"
+    printf -v new '%b' "$3"
+    [[ $text == *"$old"* ]] || return 1
+    printf '%s\n' "${text/"$old"/"$new"}" >"$1"
+}
+
+checkout=actions/checkout@11bd71901bbe5b1630ceea73d27597364c9af683
+# Each case: the workflow, what is replaced, by what, and what the one line of output holds.
+while IFS='|' read -r file old new expected; do
+    [ -n "$file" ] || continue
+    rm -rf "$work_dir/workflows"
+    cp -r "$root/.github/workflows" "$work_dir/workflows"
+    replace "$work_dir/workflows/$file" "$old" "$new" || fail "case '$expected' does not apply"
+    status=0
+    output=$(python3 "$check" "$root" --workflows "$work_dir/workflows" 2>&1) || status=$?
+    [ "$status" = 1 ] || fail "'$old' -> '$new': status $status, expected 1; output: $output"
+    [ "$(wc -l <<<"$output")" = 1 ] && [[ $output == "$file: "*"$expected"* ]] ||
+        fail "'$old' -> '$new': printed '$output', expected one line of $file with '$expected'"
+done <<EOF
+ci.yml|jobs:|jobs: [|does not parse as YAML (line
+ci.yml|jobs:\n|jobs:\n\tlinux: {}\n|does not parse as YAML (line
+ci.yml|$checkout|actions/checkout@v4|actions/checkout@v4 is not pinned to a full 40-hex commit SHA
+ci.yml|$checkout|actions/checkout@11bd719|actions/checkout@11bd719 is not pinned
+ci.yml|$checkout # v4.2.2|$checkout|$checkout has no version comment
+ci.yml|$checkout # v4.2.2|$checkout # latest|$checkout has no version comment
+ci.yml|actions/cache@|someone/cache@|someone/cache is none of the actions this project uses
+release.yml|$checkout # v4.2.2|${checkout/11bd/22bd} # v4.2.2|actions/checkout pinned to 22bd
+release.yml|$checkout # v4.2.2|$checkout # v4.2.1|(v4.2.1), but to 11bd71901bbe5b1630ceea73d27597364c9af683 (v4.2.2) in ci.yml
+ci.yml|run: .ci/run|run: .ci/runs|.ci/runs: no such file or folder in the repository
+ci.yml|run: .ci/run|run: bash .ci/runs|.ci/runs: no such file or folder in the repository
+release.yml|run: scripts/release --verify|run: scripts/release --verfy|scripts/release has no option --verfy
+release.yml|run: scripts/release --verify|run: script/release --verify|script/release: no such file or folder in the repository
+ci.yml|path: build/windows/windows-suite/|path: build/windows/windows_suite/|build/windows/windows_suite/: not in the repository, nor a folder the build makes
+ci.yml|path: build/windows/windows-suite/|path: buidl/windows/windows-suite/|buidl/windows/windows-suite/: no such file or folder in the repository
+ci.yml|hashFiles('scripts/install-deps')|hashFiles('scripts/install_deps')|scripts/install_deps: no such file or folder in the repository
+ci.yml|      - name: Check out\n|      - run: echo \${{ hashFiles('scripts/install-deps') }}\n      - name: Check out\n|hashFiles() before the checkout hashes nothing
+ci.yml|run: run.cmd results bench|run: runs.cmd results bench|runs.cmd: the repository, where the artifacts' scripts come from, has no script of that name
+ci.yml|name: windows-suite\n\n      - name: Run|name: windows_suite\n\n      - name: Run|artifact windows_suite is uploaded by no job it needs
+ci.yml|    needs: linux\n|\n|artifact windows-suite is uploaded by no job it needs
+ci.yml|windows-2025,|windows-2019,|runs on labels it should not (windows-2019) and not on ones it should (windows-2025)
+ci.yml|windows-11-arm]|windows-11-arm64]|runs on labels it should not (windows-11-arm64) and not on ones it should (windows-11-arm)
+ci.yml|runs-on: ubuntu-24.04|runs-on: ubuntu-latest|runs on labels it should not (ubuntu-latest) and not on ones it should (ubuntu-24.04)
+ci.yml|image: debian:12|image: debian:11|job linux: checks out the repository, so runs in debian:12's container, not in debian:11
+ci.yml|      options: --privileged\n||job linux: its container is not --privileged
+ci.yml|install -y -qq git zstd|install -y -qq zstd|job linux: debian:12 has no git: install it before actions/checkout
+ci.yml|run: git config --global --add safe.directory "\$GITHUB_WORKSPACE"|run: true|job linux: the checkout belongs to another user
+ci.yml|  pull_request:\n||triggered by {'push': None}; expected {'push': None, 'pull_request': None}
+release.yml|'v[0-9]+.[0-9]+.[0-9]+'|'v*'|triggered by {'push': {'tags': ['v*']}}
+release.yml|"\$GITHUB_REF_NAME" != "v\$version"|"\$GITHUB_REF_NAME" = ""|the tag check passes tag v
+release.yml|"\$GITHUB_REF_NAME" != "v\$version"|"\${GITHUB_REF_NAME#v}" != "v\$version"|the tag check fails tag v
+release.yml|CMakeLists.txt)|CMakeList.txt)|the tag check fails tag v
+release.yml|      # The zip is named|      - run: scripts/release --verify\n      # The zip is named|no step checks the tag against project() in CMakeLists.txt before scripts/release
+release.yml|if: env.SIGNING == 'true'|if: secrets.CHIPSHEET_SIGN_CERT != ''|if: cannot read secrets
+release.yml|permissions:\n  contents: read|permissions:\n  contents: write|the default permissions must be read-only
+release.yml|    permissions:\n      contents: write\n||job publish: runs gh release without contents: write
+release.yml|    timeout-minutes: 60\n|    timeout-minutes: 60\n    permissions:\n      contents: write\n|job build: grants write permissions but publishes nothing
+release.yml|    container:\n      image: debian:12\n    timeout-minutes: 60|    timeout-minutes: 60|job build: checks out the repository, so runs in debian:12's container, not in none
+EOF
+
+# A workflow missing is named.
+rm -rf "$work_dir/workflows"
+cp -r "$root/.github/workflows" "$work_dir/workflows"
+rm "$work_dir/workflows/release.yml"
+status=0
+output=$(python3 "$check" "$root" --workflows "$work_dir/workflows" 2>&1) || status=$?
+[ "$status" = 1 ] && [ "$output" = "release.yml: no such workflow" ] ||
+    fail "no release.yml: status $status, printed '$output'"
