@@ -5,7 +5,6 @@ source "$(dirname "$0")/lib/common.sh"
 source "$(dirname "$0")/lib/fake_sysfs.sh"
 
 require_private_mounts
-require_processors 2
 
 # Without cpu/online, Wine answers the query with STATUS_NOT_IMPLEMENTED, which is
 # ERROR_INVALID_FUNCTION, and reports no length.
@@ -14,7 +13,7 @@ write_topology "$tree" 1 2 1 1 1:Data:32:core
 rm "$tree/cpu/online"
 
 out=$work_dir/report.txt
-run_on_topology "$out" "$tree" 2
+run_on_topology "$out" "$tree" "$(processors_of_fake_tree 2)"
 expect_round_trip
 expect_equal "$status" 1 "exit status"
 # The x keeps the line end, which command substitution would drop.

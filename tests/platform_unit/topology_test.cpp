@@ -1,5 +1,5 @@
 #include "platform/topology_win.h"
-#include "platform_unit/system_text.h"
+#include "windows/windows_system_win.h"
 
 #include <gtest/gtest.h>
 
@@ -88,10 +88,9 @@ TEST(TopologyQuery, FailureTexts) {
     };
     const Case cases[] = {
         {"first call succeeds", succeedsWithoutBuffer, "unexpected success with zero buffer"},
-        {"no length and code 0", failsSilently, platform_test::formattedBySystem(ERROR_SUCCESS)},
-        {"no length", notSupported, platform_test::formattedBySystem(ERROR_NOT_SUPPORTED)},
-        {"second call fails", sizesThenRejectsTheBuffer,
-         platform_test::formattedBySystem(ERROR_INVALID_PARAMETER)},
+        {"no length and code 0", failsSilently, systemMessage(ERROR_SUCCESS)},
+        {"no length", notSupported, systemMessage(ERROR_NOT_SUPPORTED)},
+        {"second call fails", sizesThenRejectsTheBuffer, systemMessage(ERROR_INVALID_PARAMETER)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

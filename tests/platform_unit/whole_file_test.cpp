@@ -1,6 +1,6 @@
 #include "dump_command/whole_file_win.h"
 
-#include "platform_unit/system_text.h"
+#include "windows/windows_system_win.h"
 
 #include <windows.h>
 
@@ -80,8 +80,8 @@ TEST_F(WholeFile, AFailedMoveLeavesTheTargetAndRemovesTheNewFile) {
     CloseHandle(held);
     ASSERT_FALSE(written);
     const std::string& reason = written.error().message;
-    EXPECT_TRUE(reason == platform_test::formattedBySystem(ERROR_SHARING_VIOLATION) ||
-                reason == platform_test::formattedBySystem(ERROR_ACCESS_DENIED))
+    EXPECT_TRUE(reason == systemMessage(ERROR_SHARING_VIOLATION) ||
+                reason == systemMessage(ERROR_ACCESS_DENIED))
         << reason;
     EXPECT_EQ(contentOf(target), "kept\n");
     EXPECT_EQ(names(), std::vector<std::wstring>{L"m.dump"});
@@ -90,7 +90,7 @@ TEST_F(WholeFile, AFailedMoveLeavesTheTargetAndRemovesTheNewFile) {
 TEST_F(WholeFile, AMissingFolderIsTheSystemsError) {
     const auto written = writeWholeFile(pathOf(L"missing\\m.dump"), "new\n");
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().message, platform_test::formattedBySystem(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(written.error().message, systemMessage(ERROR_PATH_NOT_FOUND));
     EXPECT_TRUE(names().empty());
 }
 

@@ -1,12 +1,39 @@
-#include "platform_unit/system_text.h"
 #include "windows/windows_system_win.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace chipsheet {
 namespace {
+
+// What the system itself gives for the code in US English, through the buffer it allocates,
+// without the line end it adds; none where it has no such text (a system without English).
+std::optional<std::wstring> formattedInEnglish(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD units = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER |
+                                           FORMAT_MESSAGE_IGNORE_INSERTS,
+                                       nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                                       reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (units == 0) {
+        return std::nullopt;
+    }
+    std::wstring wide(text, units);
+    LocalFree(text);
+    if (wide.ends_with(L"\r\n")) {
+        wide.resize(wide.size() - 2);
+    }
+    return wide;
+}
+
+// True under Wine, whose ntdll has wine_get_version; tests of Wine's own wording hold only there.
+bool underWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
 
 TEST(SystemLibrary, FindsAProcedureOfASystemLibrary) {
     auto entry = findSystemProcedure("kernel32.dll", "GetLogicalProcessorInformationEx");
@@ -20,23 +47,28 @@ TEST(SystemLibrary, MissingProcedureNamesItAndTheLibraryWithTheSystemText) {
     ASSERT_FALSE(entry);
     EXPECT_EQ(entry.error().message,
               "Failed to find NoSuchProcedureInChipsheet procedure in kernel32.dll: " +
-                  platform_test::formattedBySystem(ERROR_PROC_NOT_FOUND));
+                  systemMessage(ERROR_PROC_NOT_FOUND));
 }
 
 TEST(SystemLibrary, MissingLibraryNamesItWithTheSystemText) {
     auto entry = findSystemProcedure("no_such_chipsheet_library.dll", "Anything");
     ASSERT_FALSE(entry);
     EXPECT_EQ(entry.error().message, "Failed to load no_such_chipsheet_library.dll: " +
-                                         platform_test::formattedBySystem(ERROR_MOD_NOT_FOUND));
+                                         systemMessage(ERROR_MOD_NOT_FOUND));
 }
 
-using platform_test::formattedBySystem;
-
+// The program reads the text into a buffer of its own size; the system's own allocation of it
+// is the reference.
 TEST(SystemMessage, IsTheSystemTextWithoutItsLineEnd) {
-    for (const DWORD code : {ERROR_FILE_NOT_FOUND, ERROR_SUCCESS, ERROR_INSUFFICIENT_BUFFER}) {
+    for (const DWORD code : {ERROR_FILE_NOT_FOUND, ERROR_SUCCESS, ERROR_INSUFFICIENT_BUFFER,
+                             ERROR_ACCESS_DENIED, ERROR_PATH_NOT_FOUND}) {
+        const auto english = formattedInEnglish(code);
+        if (!english) {
+            continue; // the program then takes the system's own language, not tested here
+        }
         const std::string text = systemMessage(code);
-        ASSERT_FALSE(formattedBySystem(code).empty()) << code;
-        EXPECT_EQ(text, formattedBySystem(code)) << code;
+        EXPECT_EQ(text, toNarrow(*english)) << code;
+        EXPECT_FALSE(text.empty()) << code;
         EXPECT_NE(text.back(), '\n') << code;
         EXPECT_NE(text.back(), '\r') << code;
     }
@@ -44,7 +76,7 @@ TEST(SystemMessage, IsTheSystemTextWithoutItsLineEnd) {
 
 // Wine's own wording, shorter than that of Windows; each ends in CR LF as the system gives it.
 TEST(SystemMessage, UnderWineIsWinesWording) {
-    if (!platform_test::underWine()) {
+    if (!underWine()) {
         GTEST_SKIP() << "Wine's texts";
     }
     EXPECT_EQ(systemMessage(ERROR_FILE_NOT_FOUND), "File not found.");

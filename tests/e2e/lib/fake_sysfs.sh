@@ -25,11 +25,19 @@ require_private_mounts() {
         skip "no private mount namespace with bind mounts here: $(head -n 1 "$probe.err")"
 }
 
-# Processors 0 to N-1 must be allowed, since "CPU(s)" and "Thread(s) per core" count them.
-require_processors() {
-    local last=$(($1 - 1))
-    taskset -c "0-$last" true 2>/dev/null ||
-        skip "needs processors 0-$last for this process; it may run on $(nproc) processor(s)"
+# The processors among 0 to N-1 that this process may run on, as a taskset list: a fake
+# topology of N processors is shown to a program that runs on these, and "CPU(s)" counts them
+# whatever the tree says. Skips when there is none.
+#   processors_of_fake_tree N
+processors_of_fake_tree() {
+    local cpu list=
+    for ((cpu = 0; cpu < $1; cpu++)); do
+        if taskset -c "$cpu" true 2>/dev/null; then
+            list+=${list:+,}$cpu
+        fi
+    done
+    [ -n "$list" ] || skip "this process may run on none of processors 0-$(($1 - 1))"
+    echo "$list"
 }
 
 # Writes a regular topology: SOCKETS x CORES x THREADS processors, numbered core by core,
@@ -85,11 +93,11 @@ write_topology() {
     done
 }
 
-# Runs chipsheet.exe on processors 0 to N-1 with the fake tree in place of the real one.
-#   run_on_topology OUT_FILE ROOT N
+# Runs chipsheet.exe on the processors of a taskset list with the fake tree in place of the
+# real one.
+#   run_on_topology OUT_FILE ROOT PROCESSORS
 run_on_topology() {
-    run_chipsheet "$1" taskset -c "0-$(($3 - 1))" \
-        unshare -m bash "$fake_sysfs_lib/in_fake_sysfs.sh" "$2"
+    run_chipsheet "$1" taskset -c "$3" unshare -m bash "$fake_sysfs_lib/in_fake_sysfs.sh" "$2"
 }
 
 # The rows that the topology decides, in report order, from Socket(s) on; the registry's
