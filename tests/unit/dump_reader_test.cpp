@@ -16,6 +16,7 @@ TEST(DumpReader, ReadsEveryKindOfLine) {
                              "machine Some machine\\x20\n"
                              "note one\n"
                              "note\n"
+                             "code-pages 0 437 1252\n"
                              "affinity 1 0xFFF 0x0fff\n"
                              "processors 12\n"
                              "topology-call 1 0 4 122\n"
@@ -37,6 +38,7 @@ TEST(DumpReader, ReadsEveryKindOfLine) {
     ASSERT_TRUE(dump) << dump.error().message;
     EXPECT_EQ(dump->machine, "Some machine ");
     EXPECT_EQ(dump->notes, (ByteLines{"one", ""}));
+    EXPECT_EQ(dump->codePages, (CodePages{0, 437, 1252}));
     EXPECT_EQ(dump->affinity, (ProcessAffinity{true, 0xfff, 0xfff}));
     EXPECT_EQ(dump->processors, 12U);
     EXPECT_EQ(dump->topologyCalls[0], (RecordedTopologyCall{false, 4, 122}));
@@ -61,6 +63,7 @@ TEST(DumpReader, ReadsEveryKindOfLine) {
     EXPECT_EQ(again->reg.at("~MHz").output, "a\r\nb");
     EXPECT_EQ(again->machine, "Some machine ");
     EXPECT_EQ(again->report, dump->report);
+    EXPECT_EQ(again->codePages, dump->codePages);
 }
 
 TEST(DumpReader, ErrorsNameTheLine) {
@@ -104,6 +107,10 @@ TEST(DumpReader, ErrorsNameTheLine) {
         {head + "processors -4\n", "dump line 3: not a decimal number: '-4'"},
         {head + "processors 4294967296\n", "dump line 3: number out of range: '4294967296'"},
         {head + "processors 4\nprocessors 4\n", "dump line 4: a second 'processors' line"},
+        {head + "code-pages 65001 437\n", "dump line 3: 'code-pages' takes 3 field(s)"},
+        {head + "code-pages 0 437 x\n", "dump line 3: not a decimal number: 'x'"},
+        {head + "code-pages 0 437 1252\ncode-pages 0 437 1252\n",
+         "dump line 4: a second 'code-pages' line"},
         {head + "affinity 2 0x1 0x1\n", "dump line 3: result must be 1 or 0: '2'"},
         {head + "affinity 1 1 0x1\n", "dump line 3: not a 0x hexadecimal number: '1'"},
         {head + "affinity 1 0x 0x1\n", "dump line 3: not a 0x hexadecimal number: '0x'"},

@@ -86,6 +86,7 @@ struct FakeMachine {
                                    .errorOutput = {}};
                 },
             .systemVersion = [] { return std::string("Windows 10.0 build 19045"); },
+            .codePages = [] { return CodePages{.console = 0, .oem = 437, .ansi = 1252}; },
         };
     }
 };
@@ -95,6 +96,7 @@ TEST(RecordMachine, RecordsEverySourceAndTheReportComputedFromIt) {
     const MachineDump dump = recordMachine(machine.sources(), "1.2.3");
 
     EXPECT_EQ(dump.machine, "Made-up Processor @ 2GHz, Windows 10.0 build 19045");
+    EXPECT_EQ(dump.codePages, (CodePages{0, 437, 1252}));
     EXPECT_EQ(dump.affinity, (ProcessAffinity{true, 0x3, 0xF}));
     EXPECT_EQ(dump.processors, 4U);
     ASSERT_TRUE(dump.topologyCalls[0] && dump.topologyCalls[1]);

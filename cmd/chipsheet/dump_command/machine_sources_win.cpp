@@ -31,6 +31,12 @@ std::string windowsVersion() {
            std::to_string(version.dwBuildNumber);
 }
 
+// reg.exe writes to a pipe in the console's output code page; without a console, the system's
+// defaults decide.
+CodePages codePages() {
+    return {.console = GetConsoleOutputCP(), .oem = GetOEMCP(), .ansi = GetACP()};
+}
+
 Result<TopologyCall> liveTopologyQuery() {
     auto query = findTopologyQuery();
     if (!query) {
@@ -50,6 +56,7 @@ MachineSources liveMachineSources() {
         .cpuid = cpuid,
         .regRuns = cpuRegistryRuns(),
         .systemVersion = windowsVersion,
+        .codePages = codePages,
     };
 }
 

@@ -244,6 +244,16 @@ Result<void> readAffinity(std::string_view keyword, FieldList f, Reading& readin
     return setOnce(reading.dump.affinity, ProcessAffinity{*result, *process, *system}, keyword);
 }
 
+Result<void> readCodePages(std::string_view keyword, FieldList f, Reading& reading) {
+    auto console = parseDecimal<std::uint32_t>(f[0]);
+    auto oem = parseDecimal<std::uint32_t>(f[1]);
+    auto ansi = parseDecimal<std::uint32_t>(f[2]);
+    if (auto error = firstError(console, oem, ansi)) {
+        return std::unexpected(*error);
+    }
+    return setOnce(reading.dump.codePages, CodePages{*console, *oem, *ansi}, keyword);
+}
+
 Result<void> readTopologyCall(std::string_view, FieldList f, Reading& reading) {
     if (f[0] != "1" && f[0] != "2") {
         return std::unexpected(fieldError("call number must be 1 or 2", f[0]));
@@ -386,9 +396,10 @@ std::optional<Error> repeatedCPUID(FieldList f, RepeatedLines& repeats) {
 }
 
 // Every kind of line: adding one is adding its row.
-constexpr std::array<LineKind, 14> lineKinds = {{
+constexpr std::array<LineKind, 15> lineKinds = {{
     {"machine", 0, true, readOnceText<&MachineDump::machine>, nullptr, nullptr},
     {"note", 0, true, readLineText<&MachineDump::notes>, surveyLine<&Survey::noteBytes>, nullptr},
+    {"code-pages", 3, false, readCodePages, nullptr, nullptr},
     {"affinity", 3, false, readAffinity, nullptr, nullptr},
     {"processors", 1, false, readOnceCount<&MachineDump::processors>, nullptr, nullptr},
     {"topology-unavailable", 0, true, readOnceText<&MachineDump::topologyUnavailable>, nullptr,

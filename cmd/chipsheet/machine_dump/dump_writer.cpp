@@ -38,6 +38,11 @@ std::string writeDump(const MachineDump& dump) {
     for (const auto& note : dump.notes) {
         bytesLine(out, "note", note);
     }
+    if (dump.codePages) {
+        out += "code-pages " + std::to_string(dump.codePages->console) + " " +
+               std::to_string(dump.codePages->oem) + " " + std::to_string(dump.codePages->ansi) +
+               "\n";
+    }
     if (dump.affinity) {
         out += "affinity " + std::string(dump.affinity->read ? "1" : "0") + " " +
                prefixedHex(dump.affinity->processMask) + " " +

@@ -33,11 +33,23 @@ struct RecordedTopologyCall {
     bool operator==(const RecordedTopologyCall&) const = default;
 };
 
+// The code pages that decide how reg writes a name beyond ASCII to its pipe: the console's
+// output code page (0 without a console), the OEM and the ANSI code page.
+struct CodePages {
+    std::uint32_t console = 0;
+    std::uint32_t oem = 0;
+    std::uint32_t ansi = 0;
+
+    bool operator==(const CodePages&) const = default;
+};
+
 // Everything one report is computed from, as one machine gave it, and for a test case the
 // report expected from it.
 struct MachineDump {
     std::optional<std::string> machine;
     ByteLines notes;
+    // Describes the machine, as machine and note lines do; replay does not read it.
+    std::optional<CodePages> codePages;
     std::optional<ProcessAffinity> affinity;
     std::optional<std::uint32_t> processors;
     // The failure text when the topology query could not be reached.

@@ -74,6 +74,7 @@ MachineDump recordMachine(const MachineSources& sources, std::string_view toolVe
     dump.machine =
         (brand.empty() ? std::string("unknown processor") : brand) + ", " + sources.systemVersion();
     dump.notes.push_back("recorded by chipsheet-dump " + std::string(toolVersion));
+    dump.codePages = sources.codePages();
 
     dump.affinity = sources.processAffinity();
     dump.processors = sources.processorCount();

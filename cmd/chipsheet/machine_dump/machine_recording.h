@@ -27,8 +27,9 @@ struct MachineSources {
     CPUIDFunction cpuid;
     // The runs of "reg query" for processor 0's values; one search for reg serves them all.
     std::function<ToolRun(const std::string& name)> regRuns;
-    // The operating system's name and version, for the description.
+    // The operating system's name and version, and its code pages, for the description.
     std::function<std::string()> systemVersion;
+    std::function<CodePages()> codePages;
 };
 
 // Records everything one report is computed from through the sources: the answers of the
