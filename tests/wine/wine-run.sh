@@ -15,6 +15,9 @@ if [ ! -f "$prefix/system.reg" ]; then
     flock 9
     if [ ! -f "$prefix/system.reg" ]; then
         wine wineboot --init </dev/null >/dev/null 2>&1 || true
+        # The programs' users run Windows 10 and later; Wine 8 would present Windows 7.
+        wine reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d win10 /f \
+            </dev/null >/dev/null 2>&1 || true
     fi
     flock -u 9
     exec 9>&-
