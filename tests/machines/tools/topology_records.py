@@ -4,11 +4,12 @@
     tests/machines/tools/topology_records.py MACHINE        # topology-call and topology-bytes
     tests/machines/tools/topology_records.py --reg FILE     # reg and reg-stdout lines
 
-The records are written at the byte layouts the Windows SDK headers publish for
-GetLogicalProcessorInformationEx (little-endian, Windows 10 or Windows 11 form), one `topology-bytes` line per record with a comment line that says what it is. This
-only encodes what a machine below declares: it neither walks nor counts the records, and the
-expected report lines of a dump are written by hand, never computed here. The dumps hold the
-output; nothing runs this script when the tests run.
+The records are written at the byte layouts that docs/topology-records.md gives, as the Windows
+SDK headers publish them for GetLogicalProcessorInformationEx (little-endian, in the Windows 10
+or the Windows 11 form), one `topology-bytes` line per record with a comment line that says
+what it is. This only encodes what a machine below declares: it neither walks nor counts the
+records, and the expected report lines of a dump are written by hand, never computed here. The
+dumps hold the output; nothing runs this script when the tests run.
 
 `--reg FILE` reads lines `NAME<TAB>TYPE<TAB>VALUE` and prints what reg.exe writes for
 `reg query <key> /v NAME` when the value exists: a blank line, the key, the value line with
