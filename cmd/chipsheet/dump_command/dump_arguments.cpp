@@ -11,9 +11,10 @@ constexpr std::array<std::wstring_view, 3> helpOptions = {L"-h", L"--help", L"/?
 
 } // namespace
 
-DumpRequest classifyDumpArguments(std::span<const wchar_t* const> arguments, bool aloneOnConsole) {
+DumpRequest classifyDumpArguments(std::span<const wchar_t* const> arguments,
+                                  bool startedFromExplorer) {
     if (arguments.empty()) {
-        if (aloneOnConsole) {
+        if (startedFromExplorer) {
             return {.action = DumpAction::writeBesideUser};
         }
         return {.action = DumpAction::usageError, .problem = UsageProblem::missingFile};
