@@ -253,6 +253,9 @@ int wmain(int argc, wchar_t** argv) {
         writeLines(standardOutputSink(),
                    std::string(dumpUsageLine) + std::string(dumpUsageDetails));
         return 0;
+    case DumpAction::showVersion:
+        writeLines(standardOutputSink(), "chipsheet-dump " CHIPSHEET_VERSION "\n");
+        return 0;
     case DumpAction::usageError:
         return usageError(request);
     case DumpAction::writeNamedFile:

@@ -8,7 +8,7 @@
 namespace chipsheet {
 namespace {
 
-TEST(ClassifyDumpArguments, TellsFilesFromOptionsAndHelp) {
+TEST(ClassifyDumpArguments, TellsFilesFromOptionsHelpAndVersion) {
     const struct {
         std::vector<const wchar_t*> arguments;
         bool startedFromExplorer;
@@ -37,6 +37,11 @@ TEST(ClassifyDumpArguments, TellsFilesFromOptionsAndHelp) {
         {{L"-h"}, false, DumpAction::showUsage, UsageProblem::none, L""},
         {{L"--help"}, true, DumpAction::showUsage, UsageProblem::none, L""},
         {{L"/?"}, false, DumpAction::showUsage, UsageProblem::none, L""},
+        {{L"--version"}, false, DumpAction::showVersion, UsageProblem::none, L""},
+        {{L"--version"}, true, DumpAction::showVersion, UsageProblem::none, L""},
+        {{L"-version"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"-version"},
+        {{L"--VERSION"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"--VERSION"},
+        {{L"/version"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"/version"},
         {{L"-x"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"-x"},
         {{L"-"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"-"},
         {{L"-help"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"-help"},
@@ -55,6 +60,11 @@ TEST(ClassifyDumpArguments, TellsFilesFromOptionsAndHelp) {
          UsageProblem::tooManyArguments,
          L""},
         {{L"--help", L"b.dump"},
+         false,
+         DumpAction::usageError,
+         UsageProblem::tooManyArguments,
+         L""},
+        {{L"--version", L"--help"},
          false,
          DumpAction::usageError,
          UsageProblem::tooManyArguments,

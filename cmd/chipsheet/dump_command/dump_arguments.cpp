@@ -26,6 +26,9 @@ DumpRequest classifyDumpArguments(std::span<const wchar_t* const> arguments,
     if (std::ranges::find(helpOptions, argument) != helpOptions.end()) {
         return {.action = DumpAction::showUsage};
     }
+    if (argument == L"--version") {
+        return {.action = DumpAction::showVersion};
+    }
     if (argument.empty()) {
         return {.action = DumpAction::usageError, .problem = UsageProblem::missingFile};
     }
@@ -58,6 +61,7 @@ const std::string_view dumpUsageDetails =
     "Exit status: 0 when the dump was saved, 1 when it was not, 2 for a usage\n"
     "error.\n"
     "\n"
-    "  -h, --help, /?  print this text\n";
+    "  -h, --help, /?  print this text\n"
+    "  --version       print chipsheet-dump's version\n";
 
 } // namespace chipsheet
