@@ -32,32 +32,25 @@ struct startCase {
     std::map<std::uint32_t, std::wstring> images = {{shellId, explorer}};
     bool fromExplorer = false;
     std::string reason;
-    // Whether the shell was asked after, which loads user32 on Windows.
+    // Whether the shell was asked about, which loads user32 on Windows.
     bool asksShell = true;
 };
 
+// A question that notes that it was asked before it gives the case's answer.
+template <typename Answer>
+auto noting(std::vector<std::string>& asked, const char* question, const Answer& answer) {
+    return [&asked, question, &answer] {
+        asked.emplace_back(question);
+        return answer;
+    };
+}
+
 StartSurroundings surroundingsOf(const startCase& c, std::vector<std::string>& asked) {
     return {
-        .outputIsConsole =
-            [&] {
-                asked.push_back("output");
-                return c.outputIsConsole;
-            },
-        .consoleProcessCount =
-            [&] {
-                asked.push_back("console");
-                return c.consoleProcesses;
-            },
-        .parentProcessId =
-            [&] {
-                asked.push_back("parent");
-                return c.parent;
-            },
-        .shellProcessId =
-            [&] {
-                asked.push_back("shell");
-                return c.shell;
-            },
+        .outputIsConsole = noting(asked, "output", c.outputIsConsole),
+        .consoleProcessCount = noting(asked, "console", c.consoleProcesses),
+        .parentProcessId = noting(asked, "parent", c.parent),
+        .shellProcessId = noting(asked, "shell", c.shell),
         .processImage = [&](std::uint32_t id) -> Result<std::wstring> {
             asked.push_back("image " + std::to_string(id));
             const auto it = c.images.find(id);
