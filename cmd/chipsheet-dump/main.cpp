@@ -1,3 +1,5 @@
+#include "console_window/close_prompt.h"
+#include "console_window/explorer_start_win.h"
 #include "dump_command/double_click.h"
 #include "dump_command/dump_arguments.h"
 #include "dump_command/machine_sources_win.h"
@@ -28,13 +30,6 @@ void writeLines(const OutputSink& sink, std::string_view text) {
     }
 }
 
-// Explorer starts a console program on a console of its own; from a console window the
-// program shares it with the shell. Without a console at all the count is 0.
-bool aloneOnConsole() {
-    std::array<DWORD, 2> processes{};
-    return GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) == 1;
-}
-
 std::wstring computerName() {
     std::array<wchar_t, MAX_COMPUTERNAME_LENGTH + 1> name{};
     DWORD length = static_cast<DWORD>(name.size());
@@ -48,12 +43,6 @@ LocalDateTime localNow() {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
-}
-
-// Until a line is typed, or input ends.
-void waitForEnter() {
-    for (int c = std::fgetc(stdin); c != EOF && c != '\n'; c = std::fgetc(stdin)) {
-    }
 }
 
 // Records this machine and saves the dump to the file that path names; the full path saved,
@@ -98,8 +87,7 @@ int saveBesideUser() {
     } else {
         sayWhyNotSaved(saved.error());
     }
-    writeLines(standardOutputSink(), pressEnterToClose);
-    waitForEnter();
+    promptAndWaitForEnter(standardOutputSink(), stdin);
     return saved ? 0 : 1;
 }
 
@@ -130,11 +118,14 @@ int wmain(int argc, wchar_t** argv) {
     using namespace chipsheet;
     const std::span<const wchar_t* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
     const DumpRequest request =
-        classifyDumpArguments(arguments, arguments.empty() && aloneOnConsole());
+        classifyDumpArguments(arguments, arguments.empty() && explorerStart().fromExplorer);
     switch (request.action) {
     case DumpAction::showUsage:
         writeLines(standardOutputSink(),
                    std::string(dumpUsageLine) + std::string(dumpUsageDetails));
+        return 0;
+    case DumpAction::showVersion:
+        writeLines(standardOutputSink(), "chipsheet-dump " CHIPSHEET_VERSION "\n");
         return 0;
     case DumpAction::usageError:
         return usageError(request);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # chipsheet-dump.exe takes one argument, a file name: -h, --help and /? print the usage on
-# standard output with status 0; any other argument that starts with '-' or '/', no argument
-# from a console, or more than one, is a usage error with status 2. None of them writes a file.
+# standard output with status 0, and --version the program's name and version; any other
+# argument that starts with '-' or '/', no argument when not started from Explorer, or more than
+# one, is a usage error with status 2. None of them writes a file.
 source "$(dirname "$0")/lib/common.sh"
 source "$(dirname "$0")/lib/dump.sh"
 
@@ -26,6 +27,7 @@ Exit status: 0 when the dump was saved, 1 when it was not, 2 for a usage
 error.
 
   -h, --help, /?  print this text
+  --version       print chipsheet-dump's version
 "
 
 here=$work_dir/here
@@ -37,6 +39,13 @@ for option in -h --help /?; do
     expect_bytes "$dump_out" "$usage" "standard output of $option"
     expect_bytes "$dump_err" "" "standard error of $option"
 done
+
+: "${CHIPSHEET_VERSION:?}"
+run_dump "$here" --version
+expect_equal "$status" 0 "exit status of --version"
+expect_bytes "$dump_out" "chipsheet-dump $CHIPSHEET_VERSION
+" "standard output of --version"
+expect_bytes "$dump_err" "" "standard error of --version"
 
 # Each case: the arguments, separated by '|', and the line before the usage.
 while IFS='#' read -r arguments problem; do
@@ -52,6 +61,8 @@ done <<'CASES'
 -#chipsheet-dump: unknown option -
 /x#chipsheet-dump: unknown option /x
 -help#chipsheet-dump: unknown option -help
+-version#chipsheet-dump: unknown option -version
+--version|a.dump#chipsheet-dump: one FILE only
 a.dump|b.dump#chipsheet-dump: one FILE only
 --help|a.dump#chipsheet-dump: one FILE only
 CASES

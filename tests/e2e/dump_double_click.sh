@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Started without an argument as the only process on its console, as Explorer starts it,
-# chipsheet-dump.exe saves chipsheet-<computer name>-<date and time>.dump in its current
-# folder, says where and what to do with it, and waits for Enter before it ends. Started from a
-# console (here cmd's) it prints the usage with status 2, as it always did. Wine gives a
-# program started from a pseudo-terminal a console of its own, which script(1) provides.
+# Started without an argument from Explorer, chipsheet-dump.exe saves
+# chipsheet-<computer name>-<date and time>.dump in its current folder, says where and what to
+# do with it, and waits for Enter before it ends. Started without an argument any other way (on
+# a console of its own but with no shell, from a terminal, through cmd, into a pipe) it prints
+# the usage with status 2, as it always did, and saves nothing. Wine has no shell, so a
+# stand-in takes the shell's window and starts the program as Explorer does
+# (lib/stand_in_shell.sh).
 source "$(dirname "$0")/lib/common.sh"
 source "$(dirname "$0")/lib/dump.sh"
+source "$(dirname "$0")/lib/stand_in_shell.sh"
+
+use_null_graphics_driver
+dump_exe=$(windows_path "$CHIPSHEET_DUMP_EXE")
 
 clicked=$work_dir/clicked
 mkdir "$clicked"
 before=$(date +%Y-%m-%d-%H%M%S)
-double_click "$clicked"
+from_shell "$clicked" "$dump_exe"
 after=$(date +%Y-%m-%d-%H%M%S)
-expect_equal "$status" 0 "exit status when double-clicked: $(terminal_text)"
+expect_equal "$(shell_verdict)" "waited for Enter, exit status 0" \
+    "started from the shell: $(shown_screen)"
 
 saved=$(names_in "$clicked")
 [[ $saved =~ ^chipsheet-(.+)-([0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6})\.dump$ ]] ||
@@ -21,7 +28,8 @@ stamp=${BASH_REMATCH[2]}
 [[ ! $stamp < $before && ! $stamp > $after ]] ||
     fail "time in the name $stamp is not between $before and $after"
 expect_equal "$(head -n 1 "$clicked/$saved")" "chipsheet-dump 1" "first line of $saved"
-expect_equal "$(terminal_text | sed -n '/^Saved/,/^Press Enter/p')" "Saved what chipsheet's report is computed from on this machine in
+expect_equal "$(tail -n 1 "$clicked/$saved")" "end" "last line of $saved"
+expect_equal "$(shown_screen)" "Saved what chipsheet's report is computed from on this machine in
 
     $(windows_path "$clicked/$saved")
 
@@ -30,13 +38,29 @@ It is text: open it with Notepad to see all that it holds.
 
 Press Enter to close this window." "what the window showed"
 
+# Each of these gives the usage on standard error and saves nothing.
+elsewhere=$work_dir/elsewhere
+mkdir "$elsewhere"
+usage="usage: chipsheet-dump FILE"
+
+# A console of its own, as Explorer gives, but no shell window: what Wine has on a terminal.
+from_shell "$elsewhere" --no-shell-window "$dump_exe"
+expect_equal "$(shell_verdict)" "ended without waiting, exit status 2" "without a shell"
+expect_equal "$(shown_screen)" "$usage" "the window without a shell"
+
+on_terminal "$elsewhere" "$dump_exe"
+expect_equal "$status" 2 "exit status on a terminal: $(terminal_text)"
+expect_equal "$(terminal_text)" "$usage" "what the terminal showed"
+
 # From a console window the program shares the console with the shell that started it.
-from_console=$work_dir/console
-mkdir "$from_console"
-status=0
-(cd "$from_console" && LC_ALL=C.UTF-8 timeout 120 script -qec \
-    "'$CHIPSHEET_WINE_RUN' '$CHIPSHEET_WINEPREFIX' cmd /c '$(windows_path "$CHIPSHEET_DUMP_EXE")'" \
-    /dev/null </dev/null >"$terminal" 2>&1) || status=$?
-expect_equal "$status" 2 "exit status from a console"
-expect_equal "$(terminal_text | grep -v '^$')" "usage: chipsheet-dump FILE" "output from a console"
-expect_equal "$(names_in "$from_console")" "" "files saved from a console"
+on_terminal "$elsewhere" cmd /c "$dump_exe"
+expect_equal "$status" 2 "exit status through cmd on a terminal: $(terminal_text)"
+expect_equal "$(terminal_text | grep -v '^$')" "$usage" "what the terminal showed through cmd"
+
+through_pipe "$elsewhere" "$CHIPSHEET_DUMP_EXE"
+expect_equal "$status" 2 "exit status into a pipe"
+expect_bytes "$piped" "" "standard output into a pipe"
+expect_bytes "$piped.err" "$usage
+" "standard error into a pipe"
+
+expect_equal "$(names_in "$elsewhere")" "" "files saved when not started from the shell"

@@ -4,6 +4,7 @@
 # file, an existing file unchanged. The disk is a small tmpfs in a private mount namespace.
 source "$(dirname "$0")/lib/common.sh"
 source "$(dirname "$0")/lib/dump.sh"
+source "$(dirname "$0")/lib/stand_in_shell.sh"
 
 disk=$work_dir/disk
 mkdir -p "$disk"
@@ -69,14 +70,16 @@ for seed in "$empty" "$older"; do
         fail "the older dump changed: $(head -c 100 "$after/machine.dump")"
 done
 
-# Double-clicked in a folder on a full disk, the window says why nothing was saved before it
-# waits for Enter, and the status is 1.
+# Started from the shell in a folder on a full disk, the window says why nothing was saved
+# before it waits for Enter, and the status is 1.
+use_null_graphics_driver
 after=$(mktemp -d -p "$work_dir")
-double_click "$disk" unshare -m bash "$(dirname "$0")/lib/on_small_disk.sh" \
-    "$(full_disk_for "$empty")" "$disk" "$empty" "$after"
-expect_equal "$status" 1 "exit status when double-clicked on a full disk: $(terminal_text)"
-expect_equal "$(names_in "$after")" "filler" "files on the disk after the double-click"
-shown=$(terminal_text | grep -v '^$')
+from_shell "$disk" unshare -m bash "$(dirname "$0")/lib/on_small_disk.sh" \
+    "$(full_disk_for "$empty")" "$disk" "$empty" "$after" -- "$(windows_path "$CHIPSHEET_DUMP_EXE")"
+expect_equal "$(shell_verdict)" "waited for Enter, exit status 1" \
+    "started from the shell on a full disk: $(shown_screen)"
+expect_equal "$(names_in "$after")" "filler" "files on the disk after the start from the shell"
+shown=$(shown_screen | grep -v '^$')
 folder=$(windows_path "$disk")
 [[ $shown == "chipsheet-dump: cannot write $folder\\chipsheet-"*".dump: Disk full.
 Press Enter to close this window." ]] || fail "the window showed '$shown'"

@@ -8,20 +8,20 @@
 namespace chipsheet {
 namespace {
 
-TEST(ClassifyDumpArguments, TellsFilesFromOptionsAndHelp) {
+TEST(ClassifyDumpArguments, TellsFilesFromOptionsHelpAndVersion) {
     const struct {
         std::vector<const wchar_t*> arguments;
-        bool aloneOnConsole;
+        bool startedFromExplorer;
         DumpAction action;
         UsageProblem problem;
         std::wstring argument;
     } cases[] = {
-        // Double-clicked: alone on a console it made for the program.
+        // Started from Explorer: a double-click, the Run dialog, a shortcut.
         {{}, true, DumpAction::writeBesideUser, UsageProblem::none, L""},
-        // From a console window, or without any console: the usage, as before.
+        // From a console, a script or a task: the usage, as before.
         {{}, false, DumpAction::usageError, UsageProblem::missingFile, L""},
         {{L"machine.dump"}, false, DumpAction::writeNamedFile, UsageProblem::none, L"machine.dump"},
-        // A named file is written whatever the console, never a file of the program's naming.
+        // A named file is written however the program was started, never a file of its own naming.
         {{L"machine.dump"}, true, DumpAction::writeNamedFile, UsageProblem::none, L"machine.dump"},
         {{L"C:\\Users\\z\\m.dump"},
          false,
@@ -37,6 +37,11 @@ TEST(ClassifyDumpArguments, TellsFilesFromOptionsAndHelp) {
         {{L"-h"}, false, DumpAction::showUsage, UsageProblem::none, L""},
         {{L"--help"}, true, DumpAction::showUsage, UsageProblem::none, L""},
         {{L"/?"}, false, DumpAction::showUsage, UsageProblem::none, L""},
+        {{L"--version"}, false, DumpAction::showVersion, UsageProblem::none, L""},
+        {{L"--version"}, true, DumpAction::showVersion, UsageProblem::none, L""},
+        {{L"-version"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"-version"},
+        {{L"--VERSION"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"--VERSION"},
+        {{L"/version"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"/version"},
         {{L"-x"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"-x"},
         {{L"-"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"-"},
         {{L"-help"}, false, DumpAction::usageError, UsageProblem::unknownOption, L"-help"},
@@ -59,10 +64,15 @@ TEST(ClassifyDumpArguments, TellsFilesFromOptionsAndHelp) {
          DumpAction::usageError,
          UsageProblem::tooManyArguments,
          L""},
+        {{L"--version", L"--help"},
+         false,
+         DumpAction::usageError,
+         UsageProblem::tooManyArguments,
+         L""},
     };
     for (const auto& c : cases) {
         const std::wstring shown = c.arguments.empty() ? L"(none)" : c.arguments.front();
-        const DumpRequest request = classifyDumpArguments(c.arguments, c.aloneOnConsole);
+        const DumpRequest request = classifyDumpArguments(c.arguments, c.startedFromExplorer);
         EXPECT_EQ(request.action, c.action) << std::string(shown.begin(), shown.end());
         EXPECT_EQ(request.problem, c.problem) << std::string(shown.begin(), shown.end());
         EXPECT_EQ(request.argument, c.argument) << std::string(shown.begin(), shown.end());

@@ -27,7 +27,4 @@ std::wstring defaultDumpFileName(std::wstring_view computerName, const LocalDate
 // (UTF-8): where it is and what to do with it.
 std::string savedDumpInstructions(std::string_view fullPath);
 
-// The last line before the window waits for Enter, whether or not the dump was saved.
-inline constexpr std::string_view pressEnterToClose = "\nPress Enter to close this window.\n";
-
 } // namespace chipsheet

@@ -11,9 +11,10 @@ constexpr std::array<std::wstring_view, 3> helpOptions = {L"-h", L"--help", L"/?
 
 } // namespace
 
-DumpRequest classifyDumpArguments(std::span<const wchar_t* const> arguments, bool aloneOnConsole) {
+DumpRequest classifyDumpArguments(std::span<const wchar_t* const> arguments,
+                                  bool startedFromExplorer) {
     if (arguments.empty()) {
-        if (aloneOnConsole) {
+        if (startedFromExplorer) {
             return {.action = DumpAction::writeBesideUser};
         }
         return {.action = DumpAction::usageError, .problem = UsageProblem::missingFile};
@@ -24,6 +25,9 @@ DumpRequest classifyDumpArguments(std::span<const wchar_t* const> arguments, boo
     const std::wstring_view argument = arguments.front();
     if (std::ranges::find(helpOptions, argument) != helpOptions.end()) {
         return {.action = DumpAction::showUsage};
+    }
+    if (argument == L"--version") {
+        return {.action = DumpAction::showVersion};
     }
     if (argument.empty()) {
         return {.action = DumpAction::usageError, .problem = UsageProblem::missingFile};
@@ -57,6 +61,7 @@ const std::string_view dumpUsageDetails =
     "Exit status: 0 when the dump was saved, 1 when it was not, 2 for a usage\n"
     "error.\n"
     "\n"
-    "  -h, --help, /?  print this text\n";
+    "  -h, --help, /?  print this text\n"
+    "  --version       print chipsheet-dump's version\n";
 
 } // namespace chipsheet

@@ -15,6 +15,7 @@ enum class DumpAction {
     writeNamedFile,  // the one argument names the file to write
     writeBesideUser, // double-clicked: a file of its own name in the current folder
     showUsage,       // asked for help: the usage on standard output, status 0
+    showVersion,     // --version: the name and version on standard output, status 0
     usageError,      // the usage on standard error, status 2
 };
 
@@ -32,10 +33,11 @@ struct DumpRequest {
     std::wstring_view argument = {};
 };
 
-// What the arguments after the program's name ask for. Without any, a program that is the
-// only process on its console was started from Explorer rather than from a console, where a
-// usage message would vanish with the window: it saves a dump of its own name instead.
-DumpRequest classifyDumpArguments(std::span<const wchar_t* const> arguments, bool aloneOnConsole);
+// What the arguments after the program's name ask for. Without any, a program that a person
+// started from Explorer, where a usage message would vanish with the window, saves a dump of
+// its own name instead.
+DumpRequest classifyDumpArguments(std::span<const wchar_t* const> arguments,
+                                  bool startedFromExplorer);
 
 // The first line of the usage, which a usage error prints alone.
 inline constexpr std::string_view dumpUsageLine = "usage: chipsheet-dump FILE\n";

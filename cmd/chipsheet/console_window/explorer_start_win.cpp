@@ -1,0 +1,120 @@
+#include "console_window/explorer_start_win.h"
+
+#include "windows/windows_system_win.h"
+
+#include <windows.h>
+#include <winternl.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace chipsheet {
+
+namespace {
+
+bool outputIsConsole() {
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    return output != nullptr && output != INVALID_HANDLE_VALUE &&
+           GetConsoleMode(output, &mode) != 0;
+}
+
+Result<std::uint32_t> consoleProcessCount() {
+    // The count is returned whole even when the list does not fit.
+    std::array<DWORD, 2> processes{};
+    const DWORD count =
+        GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size()));
+    if (count == 0) {
+        const DWORD code = GetLastError();
+        return std::unexpected(Error("GetConsoleProcessList: " + systemMessage(code)));
+    }
+    return count;
+}
+
+std::string statusText(NTSTATUS status) {
+    std::array<char, 11> text{};
+    std::snprintf(text.data(), text.size(), "0x%08lx", static_cast<unsigned long>(status));
+    return text.data();
+}
+
+Result<std::uint32_t> parentProcessId() {
+    using QueryFunction = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    auto query = findSystemFunction<QueryFunction>("ntdll.dll", "NtQueryInformationProcess");
+    if (!query) {
+        return std::unexpected(std::move(query.error()));
+    }
+    PROCESS_BASIC_INFORMATION information{};
+    const NTSTATUS status = (*query)(GetCurrentProcess(), ProcessBasicInformation, &information,
+                                     sizeof information, nullptr);
+    if (status < 0) {
+        return std::unexpected(
+            Error("NtQueryInformationProcess failed with status " + statusText(status)));
+    }
+    return static_cast<std::uint32_t>(information.InheritedFromUniqueProcessId);
+}
+
+Result<std::optional<std::uint32_t>> shellProcessId() {
+    auto shellWindow = findSystemFunction<HWND(WINAPI*)()>("user32.dll", "GetShellWindow");
+    if (!shellWindow) {
+        return std::unexpected(std::move(shellWindow.error()));
+    }
+    auto windowOwner =
+        findSystemFunction<DWORD(WINAPI*)(HWND, DWORD*)>("user32.dll", "GetWindowThreadProcessId");
+    if (!windowOwner) {
+        return std::unexpected(std::move(windowOwner.error()));
+    }
+    HWND window = (*shellWindow)();
+    if (window == nullptr) {
+        return std::nullopt;
+    }
+    DWORD processId = 0;
+    if ((*windowOwner)(window, &processId) == 0) {
+        const DWORD code = GetLastError();
+        return std::unexpected(Error("GetWindowThreadProcessId: " + systemMessage(code)));
+    }
+    return processId;
+}
+
+Result<std::wstring> processImage(std::uint32_t processId) {
+    const auto failed = [processId](const char* call) {
+        const DWORD code = GetLastError();
+        return std::unexpected(Error(std::string(call) + " of process " +
+                                     std::to_string(processId) + ": " + systemMessage(code)));
+    };
+    OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process) {
+        return failed("OpenProcess");
+    }
+    // Image paths may be longer than MAX_PATH; the call says so rather than cutting the path.
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        auto length = static_cast<DWORD>(path.size());
+        if (QueryFullProcessImageNameW(process.get(), 0, path.data(), &length) != 0) {
+            path.resize(length);
+            return path;
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= 32768) {
+            return failed("QueryFullProcessImageNameW");
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+} // namespace
+
+StartSurroundings liveStartSurroundings() {
+    return {
+        .outputIsConsole = outputIsConsole,
+        .consoleProcessCount = consoleProcessCount,
+        .parentProcessId = parentProcessId,
+        .shellProcessId = shellProcessId,
+        .processImage = processImage,
+    };
+}
+
+ExplorerStart explorerStart() {
+    return decideExplorerStart(liveStartSurroundings());
+}
+
+} // namespace chipsheet
