@@ -20,6 +20,14 @@ ToolRun runFixture(const std::wstring& arguments) {
     return runCaptured({.program = fixtureToolPath(), .commandLine = L"fixture_tool " + arguments});
 }
 
+// A file name of this test process's own in the temporary folder.
+std::wstring temporaryPath(std::wstring_view stem, std::wstring_view extension) {
+    std::array<wchar_t, MAX_PATH + 1> directory{};
+    const DWORD length = GetTempPathW(static_cast<DWORD>(directory.size()), directory.data());
+    return std::wstring(directory.data(), length) + std::wstring(stem) + L"-" +
+           std::to_wstring(GetCurrentProcessId()) + std::wstring(extension);
+}
+
 const ToolLaunch missingProgram = {.program = L"C:\\no such directory\\reg.exe",
                                    .commandLine = L"reg query"};
 
@@ -126,11 +134,7 @@ TEST(RunCaptured, WithoutAConsoleTheChildGetsNone) {
 // runs, which it does only for those that share its console: started without any, it would
 // have each start in a console of its own and the output would never reach the pipes.
 TEST(RunCaptured, WithoutAConsoleWhatABatchFileRunsWritesToThePipes) {
-    std::array<wchar_t, MAX_PATH + 1> directory{};
-    const DWORD length = GetTempPathW(static_cast<DWORD>(directory.size()), directory.data());
-    ASSERT_GT(length, 0U);
-    const std::wstring wrapper = std::wstring(directory.data(), length) + L"chipsheet-wrapper-" +
-                                 std::to_wstring(GetCurrentProcessId()) + L".cmd";
+    const std::wstring wrapper = temporaryPath(L"chipsheet-wrapper", L".cmd");
     {
         const OwnedHandle file(CreateFileW(wrapper.c_str(), GENERIC_WRITE, 0, nullptr,
                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -163,11 +167,7 @@ TEST(RunCaptured, WithoutAConsoleWhatABatchFileRunsWritesToThePipes) {
 // holds would otherwise write into that file, and one that left a program running would keep
 // it open after this process had ended.
 TEST(RunCaptured, TheChildInheritsOnlyItsStandardHandles) {
-    std::array<wchar_t, MAX_PATH + 1> directory{};
-    const DWORD length = GetTempPathW(static_cast<DWORD>(directory.size()), directory.data());
-    ASSERT_GT(length, 0U);
-    const std::wstring path = std::wstring(directory.data(), length) + L"chipsheet-redirected-" +
-                              std::to_wstring(GetCurrentProcessId()) + L".txt";
+    const std::wstring path = temporaryPath(L"chipsheet-redirected", L".txt");
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     OwnedHandle redirected(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
