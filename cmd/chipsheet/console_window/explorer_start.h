@@ -10,7 +10,7 @@
 // console_window/ owns the console window of a person who started the program from Explorer,
 // which closes the moment the program ends: whether that is how it was started (here, with the
 // answers from Windows in explorer_start_win.h), and the prompt and wait that keep the window
-// open (close_prompt.h). It uses only common/, text/ and report/'s OutputSink.
+// open (close_prompt.h). It uses only common/ and text/, and its Windows part windows/.
 
 namespace chipsheet {
 
