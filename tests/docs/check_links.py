@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Checks that every relative link in the project's documents resolves.
 
-    check_links.py ROOT [FILE...]
+    check_links.py [--version VERSION] ROOT [FILE...]
 
 FILEs are relative to ROOT; without them, README.md, CONTRIBUTING.md and docs/*.md. A link
 resolves when its path names a file or folder inside ROOT and its #anchor, if any, names a
 heading (GitHub's anchors) or an explicit id of the markdown file it points to. Links with a
 scheme (https:, mailto:, ...) are left alone: they cannot be checked without a network. Also
 fails when a document names a release zip of another version than the project's, so a
-version written out in full cannot fall behind CMakeLists.txt.
+version written out in full cannot fall behind CMakeLists.txt. The project's version is
+VERSION when given (ROOT then need not be a repository: an unpacked release zip, say), else
+the one CMakeLists.txt in ROOT declares.
 
 Prints one line per broken link, "FILE:LINE: LINK: what is wrong", and exits with status 1
 when there is any.
@@ -97,14 +99,20 @@ def link_problem(root, document, target):
 
 
 def main(arguments):
-    if not arguments:
-        print("usage: check_links.py ROOT [FILE...]", file=sys.stderr)
+    version = None
+    if arguments[:1] == ["--version"] and len(arguments) > 1:
+        version, arguments = arguments[1], arguments[2:]
+    if not arguments or arguments[0].startswith("-"):
+        print("usage: check_links.py [--version VERSION] ROOT [FILE...]", file=sys.stderr)
         return 2
     root = pathlib.Path(arguments[0]).resolve()
     names = arguments[1:] or ["README.md", "CONTRIBUTING.md"] + sorted(
         str(p.relative_to(root)) for p in (root / "docs").glob("*.md"))
-    declared = PROJECT_VERSION.search((root / "CMakeLists.txt").read_text(encoding="utf-8"))
-    version = declared.group(1) if declared else None
+    origin = "--version"
+    if version is None:
+        origin = "CMakeLists.txt"
+        declared = PROJECT_VERSION.search((root / origin).read_text(encoding="utf-8"))
+        version = declared.group(1) if declared else None
 
     problems = []
     for name in names:
@@ -130,7 +138,7 @@ def main(arguments):
             for written in ZIP_NAME.findall(line):
                 if written != version:
                     problems.append(f"{name}:{number}: {written}: the project's version is "
-                                    f"{version} (CMakeLists.txt); write VERSION instead")
+                                    f"{version} ({origin}); write VERSION instead")
     for problem in problems:
         print(problem)
     return 1 if problems else 0

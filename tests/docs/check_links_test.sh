@@ -78,3 +78,15 @@ expected='CONTRIBUTING.md: no such document
 docs/other.md:1: nowhere.md: no such file or folder: docs/nowhere.md'
 [ "$status" = 1 ] && [ "$output" = "$expected" ] ||
     fail "documents: status $status, printed '$output', expected '$expected'"
+
+# With --version, that is the project's version, and ROOT needs no CMakeLists.txt: an unpacked
+# release zip has none.
+rm "$repo/CMakeLists.txt"
+status=0
+output=$(python3 "$check" --version 1.2.3 "$repo" README.md 2>&1) || status=$?
+[ "$status" = 0 ] || fail "--version 1.2.3: status $status, output: $output"
+status=0
+output=$(python3 "$check" --version 1.2.4 "$repo" README.md 2>&1) || status=$?
+expected="README.md:8: 1.2.3: the project's version is 1.2.4 (--version); write VERSION instead"
+[ "$status" = 1 ] && [ "$output" = "$expected" ] ||
+    fail "--version 1.2.4: status $status, printed '$output', expected '$expected'"

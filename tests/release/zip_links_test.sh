@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The zip's documents as scripts/release writes them from this work tree pass the zip's link
+# check (zip_links.sh): links to the documents the zip holds are kept, links to files only the
+# repository has become their text, and writing them twice gives the same bytes. Then zips made
+# from them and broken in each way the check must catch fail it, naming what is wrong; among
+# them the repository's README as it is, which is what a zip without the rewriting holds.
+#   zip_links_test.sh VERSION
+set -euo pipefail
+version=$1
+repository=$(cd "$(dirname "$0")/../.." && pwd)
+zip_links=$repository/tests/release/zip_links.sh
+work_dir=$(mktemp -d)
+trap 'rm -rf "$work_dir"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+documents=$work_dir/documents
+"$repository/scripts/release" --documents "$documents" || fail "scripts/release --documents failed"
+"$repository/scripts/release" --documents "$work_dir/again" || fail "the second --documents failed"
+diff -r "$documents" "$work_dir/again" >&2 || fail "two writings of the documents differ"
+
+readme=$documents/README.md
+grep -qF '](docs/flags.md)' "$readme" || fail "the zip's README lost its link to docs/flags.md"
+grep -qF '](CONTRIBUTING.md)' "$repository/README.md" ||
+    fail "the repository's README no longer links CONTRIBUTING.md; choose another case"
+grep -qF '](CONTRIBUTING.md)' "$readme" && fail "the zip's README still links CONTRIBUTING.md"
+grep -qF 'CONTRIBUTING.md' "$readme" || fail "the zip's README lost the text of that link"
+[ "$(wc -l <"$readme")" = "$(wc -l <"$repository/README.md")" ] ||
+    fail "the zip's README has other lines than the repository's"
+
+zip=chipsheet-$version-windows-x86_64.zip
+# make_zip DIR: the zip of DIR's files, as work_dir/zips/NAME.
+make_zip() {
+    rm -rf "$work_dir/zips"
+    mkdir -p "$work_dir/zips"
+    (cd "$1" && find . -type f | sort | zip -X -q "$work_dir/zips/$zip" -@)
+}
+make_zip "$documents"
+output=$(bash "$zip_links" "$work_dir/zips/$zip" 2>&1) || fail "the zip's documents: $output"
+
+# Each case: the shell command that breaks a copy of the documents (run in it), and what the
+# check must print.
+while IFS='@' read -r case command expected; do
+    rm -rf "$work_dir/broken"
+    cp -r "$documents" "$work_dir/broken"
+    (cd "$work_dir/broken" && eval "$command")
+    make_zip "$work_dir/broken"
+    status=0
+    output=$(bash "$zip_links" "$work_dir/zips/$zip" 2>&1) || status=$?
+    [ "$status" = 1 ] || fail "$case: status $status, expected 1; printed: $output"
+    grep -qF -- "$expected" <<<"$output" ||
+        fail "$case: printed '$output', expected a line with '$expected'"
+done <<CASES
+the repository's README as it is@cp "$repository/README.md" README.md@README.md:$(grep -n '](CONTRIBUTING.md)' "$repository/README.md" | head -n 1 | cut -d: -f1): CONTRIBUTING.md: no such file or folder: CONTRIBUTING.md
+a link to a repository file@echo '[corpus](docs/corpus.md)' >>README.md@docs/corpus.md: no such file or folder: docs/corpus.md
+a page the README links left out@rm docs/flags.md@docs/flags.md: no such file or folder: docs/flags.md
+an anchor that is no heading@echo '[x](#no-such-section)' >>README.md@no heading or id 'no-such-section' in README.md
+a broken link in another document@echo '[x](../tests/)' >>docs/flags.md@../tests/: no such file or folder: tests
+another version's zip@echo 'chipsheet-0.0.0-windows-x86_64.zip' >>README.md@the project's version is $version (--version)
+no README@rm README.md@holds no README.md
+CASES
+echo "ok: the zip's documents link only into the zip, and each kind of broken link fails"
