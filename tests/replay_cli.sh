@@ -3,18 +3,11 @@
 # standard error, nothing on standard output and status 2; --check prints one line per file
 # and fails with status 1 when a case's expected report differs in one line.
 #   replay_cli.sh MACHINES_DIR REPLAY_COMMAND...
-set -euo pipefail
+source "$(dirname "$0")/lib/test_script.sh"
 machines=$1
 shift
-work_dir=$(mktemp -d)
-trap 'rm -rf "$work_dir"' EXIT
 cp "$machines/handwritten-minimal.dump" "$work_dir/good.dump"
 cd "$work_dir"
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 # The command as one shell word list, for script(1).
 replay_words=$(printf '%q ' "$@")

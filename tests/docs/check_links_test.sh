@@ -2,15 +2,8 @@
 # The link check on a small repository of its own: links that resolve pass, and each kind of
 # broken link fails with a line that names the document, the line and the link.
 #   check_links_test.sh CHECK_LINKS_PY
-set -euo pipefail
+source "$(dirname "$0")/../lib/test_script.sh"
 check=$1
-work_dir=$(mktemp -d)
-trap 'rm -rf "$work_dir"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 repo=$work_dir/repo
 mkdir -p "$repo/docs" "$repo/tests/machines"

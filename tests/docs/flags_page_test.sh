@@ -3,16 +3,9 @@
 # disagree with the program's flag tables in each way it must catch: each such copy fails with
 # status 1 and a line that names the row or the count.
 #   flags_page_test.sh FLAGS_PAGE_CHECK REPOSITORY
-set -euo pipefail
+source "$(dirname "$0")/../lib/test_script.sh"
 check=$1
 repository=$2
-work_dir=$(mktemp -d)
-trap 'rm -rf "$work_dir"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 page=$repository/docs/flags.md
 readme=$repository/README.md

@@ -4,18 +4,11 @@
 # is dropped from its "Archives:" line, or when a doctored map brings code from a file that
 # only looks like one the notices cover.
 #   notices.sh COMPILER NOTICES MAP...
-set -euo pipefail
+source "$(dirname "$0")/../lib/test_script.sh"
 compiler=$1
 notices=$2
 shift 2
 check=$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-notices
-work_dir=$(mktemp -d)
-trap 'rm -rf "$work_dir"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 "$check" "$compiler" "$notices" "$@" >"$work_dir/covered.txt" 2>&1 ||
     fail "the committed notices do not cover these programs: $(cat "$work_dir/covered.txt")"

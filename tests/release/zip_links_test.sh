@@ -5,17 +5,10 @@
 # from them and broken in each way the check must catch fail it, naming what is wrong; among
 # them the repository's README as it is, which is what a zip without the rewriting holds.
 #   zip_links_test.sh VERSION
-set -euo pipefail
+source "$(dirname "$0")/../lib/test_script.sh"
 version=$1
 repository=$(cd "$(dirname "$0")/../.." && pwd)
 zip_links=$repository/tests/release/zip_links.sh
-work_dir=$(mktemp -d)
-trap 'rm -rf "$work_dir"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 documents=$work_dir/documents
 "$repository/scripts/release" --documents "$documents" || fail "scripts/release --documents failed"

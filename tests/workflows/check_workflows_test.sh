@@ -2,16 +2,9 @@
 # The workflow check on the repository's own workflows, each broken in one way: the untouched
 # ones pass, and each broken copy fails with one line that names what is wrong.
 #   check_workflows_test.sh CHECK_WORKFLOWS_PY ROOT
-set -euo pipefail
+source "$(dirname "$0")/../lib/test_script.sh"
 check=$1
 root=$2
-work_dir=$(mktemp -d)
-trap 'rm -rf "$work_dir"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 status=0
 output=$(python3 "$check" "$root" 2>&1) || status=$?

@@ -1,19 +1,11 @@
 # Helpers shared by the end-to-end scripts; sourced, not run.
 # The environment comes from CTest: CHIPSHEET_EXE, CHIPSHEET_WINEPREFIX, CHIPSHEET_WINE_RUN.
-set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../lib/test_script.sh"
 
 : "${CHIPSHEET_EXE:?}" "${CHIPSHEET_WINEPREFIX:?}" "${CHIPSHEET_WINE_RUN:?}"
 export WINEPREFIX=$CHIPSHEET_WINEPREFIX
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-
-work_dir=$(mktemp -d)
-trap 'rm -rf "$work_dir"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 # Exit status 77 tells CTest the test was skipped.
 skip() {
