@@ -135,17 +135,20 @@ struct StreamReader {
 
 // A stream read to its end on the process's thread pool. The reader and the caller share it,
 // and whichever lets go last frees it, so that a caller that cannot wait for the reader never
-// leaves it a stream that is gone; the event is set once the reader is done with the stream.
+// leaves it a stream that is gone. The event is set once the callback has returned, and so
+// has let go: a caller that waited holds the last share, and the run ends with nothing of it
+// left open.
 struct PooledRead {
     StreamReader reader;
     OwnedHandle ended;
 };
 
-void CALLBACK readToEndOnPool(PTP_CALLBACK_INSTANCE, void* context) {
+void CALLBACK readToEndOnPool(PTP_CALLBACK_INSTANCE instance, void* context) {
     const std::unique_ptr<std::shared_ptr<PooledRead>> read(
         static_cast<std::shared_ptr<PooledRead>*>(context));
     (*read)->reader.readToEnd();
-    SetEvent((*read)->ended.get());
+    // The caller holds its share until the event is set, so the event outlives the callback.
+    SetEventWhenCallbackReturns(instance, (*read)->ended.get());
 }
 
 // Starts reading the pipe's stream on the pool.
@@ -297,7 +300,9 @@ ToolRun runCaptured(const ToolLaunch& launch) {
     out.readToEnd();
     const StreamReader& err = (*errorRead)->reader;
     if (WaitForSingleObject((*errorRead)->ended.get(), INFINITE) != WAIT_OBJECT_0) {
-        // The reader may still be at work: it keeps what it shares with this run until it ends.
+        // The reader may still be at work: it keeps what it shares with this run until it ends,
+        // and the pool sets the event after that, so the event is left open for it.
+        static_cast<void>((*errorRead)->ended.release());
         run.exitStatus = std::unexpected(
             systemError("waiting for the reader of standard error", GetLastError()));
         return run;
