@@ -39,9 +39,12 @@ expect_equal "$(head -n 1 "$after/machine.dump")" "chipsheet-dump 1" "first line
 expect_equal "$(tail -n 1 "$after/machine.dump")" "end" "last line with room"
 
 # A tmpfs counts its room in pages. Each disk below holds its seed's files and a filler of one
-# page (a size of 0 would mean no limit), and leaves one page less than the dump needs.
+# page (a size of 0 would mean no limit), and leaves one page less than the dump needs. A dump
+# is a few bytes longer or shorter from run to run (the processor that a CPUID word was read on
+# shows in it, in hexadecimal of varying width), so what it needs is counted from a dump 256
+# bytes shorter than the one measured: one that ends just past a page still cannot fit.
 page=$(getconf PAGESIZE)
-dump_pages=$((($(stat -c %s "$after/machine.dump") + page - 1) / page))
+dump_pages=$((($(stat -c %s "$after/machine.dump") - 256 + page - 1) / page))
 filler=$work_dir/filler
 head -c "$page" /dev/zero >"$filler"
 
@@ -61,10 +64,12 @@ empty=$work_dir/empty
 mkdir "$empty"
 for seed in "$empty" "$older"; do
     dump_on_disk "$(full_disk_for "$seed")" "$seed"
-    expect_equal "$status" 1 "exit status on a full disk ($seed)"
-    expect_bytes "$dump_out" "" "standard output on a full disk ($seed)"
+    # Each failure says all that the run left, so that a rare one can be read from its line.
+    left="exit status $status, disk held: $(names_in "$after" | paste -sd ' ')"
+    expect_equal "$status" 1 "exit status on a full disk ($seed): $(cat "$dump_err")"
+    expect_bytes "$dump_out" "" "standard output on a full disk ($seed, $left)"
     expect_bytes "$dump_err" "chipsheet-dump: cannot write $target: Disk full.
-" "standard error on a full disk ($seed)"
+" "standard error on a full disk ($seed, $left)"
     expect_equal "$(names_in "$after")" "$(names_in "$seed")" "files on the disk afterwards"
     [ ! -e "$seed/machine.dump" ] || cmp -s "$seed/machine.dump" "$after/machine.dump" ||
         fail "the older dump changed: $(head -c 100 "$after/machine.dump")"
