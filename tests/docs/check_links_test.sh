@@ -14,6 +14,10 @@ cat >"$repo/docs/guide.md" <<'EOF'
 ## The `reg` tool & its search
 ## Step
 ## Step
+## _Step_
+## Using _it_, *twice* &amp; [linked](../LICENSE) ![logo](../LICENSE)
+Underlined, `in code`
+---------------------
 <a id="custom-place"></a>
 EOF
 # Links of every form that resolves, and text that only looks like a link.
@@ -24,8 +28,19 @@ See [the guide](docs/guide.md), [its tool](docs/guide.md#the-reg-tool--its-searc
 [the second step](docs/guide.md#step-1), [a place](docs/guide.md#custom-place),
 [the licence](LICENSE "title"), [the corpus](tests/machines/), [here](#exit-status),
 [the guide again][guide], ![a picture](LICENSE) and [the web](https://example.org/x#y).
-Code is no link: `[x](missing.md)`, and the zip is chipsheet-VERSION-windows-x86_64.zip or
+Anchors come from the headings as they show: [emphasis](docs/guide.md#step-2),
+[rendered](docs/guide.md#using-it-twice--linked-), [underlined](docs/guide.md#underlined-in-code).
+A link may wrap: [the
+guide](docs/guide.md#step), and HTML links too: <a href="docs/guide.md#custom-place">here</a>,
+<a
+href='LICENSE'>the licence</a>.
+Code is no link: `[x](missing.md)`, `<a href="missing.md">` and `[wrapped
+x](missing.md)`; the zip is chipsheet-VERSION-windows-x86_64.zip or
 chipsheet-1.2.3-windows-x86_64.zip.
+
+<p align="center">
+  <img src="LICENSE" alt="a picture">
+</p>
 
 ```
 [y](missing-too.md)
@@ -36,24 +51,31 @@ EOF
 touch "$repo/CONTRIBUTING.md"
 
 status=0
-output=$(python3 "$check" "$repo" 2>&1) || status=$?
+output=$("$check" "$repo" 2>&1) || status=$?
 [ "$status" = 0 ] || fail "links that resolve: status $status, output: $output"
 
-# Each case: the line added to README.md (line 1), and the report expected for it.
-while IFS='|' read -r line expected; do
-    { echo "$line"; cat "$repo/README.md"; } >"$work_dir/README.md"
+# Each case: the lines added at the top of README.md (\n between them), and the report expected
+# for them.
+while IFS='|' read -r lines expected; do
+    { printf '%b\n' "$lines"; cat "$repo/README.md"; } >"$work_dir/README.md"
     cp "$repo/README.md" "$work_dir/README.saved"
     cp "$work_dir/README.md" "$repo/README.md"
     status=0
-    output=$(python3 "$check" "$repo" 2>&1) || status=$?
+    output=$("$check" "$repo" 2>&1) || status=$?
     cp "$work_dir/README.saved" "$repo/README.md"
-    [ "$status" = 1 ] || fail "'$line': status $status, expected 1"
-    [ "$output" = "$expected" ] || fail "'$line': printed '$output', expected '$expected'"
+    [ "$status" = 1 ] || fail "'$lines': status $status, expected 1; printed '$output'"
+    [ "$output" = "$expected" ] || fail "'$lines': printed '$output', expected '$expected'"
 done <<'EOF'
 [a](docs/missing.md)|README.md:1: docs/missing.md: no such file or folder: docs/missing.md
 [a](docs/guide.md#no-such-heading)|README.md:1: docs/guide.md#no-such-heading: no heading or id 'no-such-heading' in docs/guide.md
 [a](#no-such-heading)|README.md:1: #no-such-heading: no heading or id 'no-such-heading' in README.md
-[a](docs/guide.md#step-2)|README.md:1: docs/guide.md#step-2: no heading or id 'step-2' in docs/guide.md
+[a](docs/guide.md#step-3)|README.md:1: docs/guide.md#step-3: no heading or id 'step-3' in docs/guide.md
+[a](docs/guide.md#using-_it_-twice-amp-linked-logo)|README.md:1: docs/guide.md#using-_it_-twice-amp-linked-logo: no heading or id 'using-_it_-twice-amp-linked-logo' in docs/guide.md
+[the\nguide](docs/missing.md)|README.md:1: docs/missing.md: no such file or folder: docs/missing.md
+Text, then\n[a wrapped\nlink](docs/guide.md#wrapped)|README.md:2: docs/guide.md#wrapped: no heading or id 'wrapped' in docs/guide.md
+<a href="docs/missing.md">a</a>|README.md:1: docs/missing.md: no such file or folder: docs/missing.md
+A paragraph and\n<a\n  href="../outside.md">an HTML link</a>|README.md:2: ../outside.md: leads out of the repository
+<div>\n  <img alt="x"\n       src="docs/missing.png">\n</div>\n|README.md:2: docs/missing.png: no such file or folder: docs/missing.png
 [a](LICENSE#top)|README.md:1: LICENSE#top: an anchor into LICENSE, which is no markdown file
 [a](../outside.md)|README.md:1: ../outside.md: leads out of the repository
 [a](/etc/passwd)|README.md:1: /etc/passwd: an absolute path, which resolves nowhere but on this machine
@@ -66,7 +88,7 @@ EOF
 echo '[a](nowhere.md)' >"$repo/docs/other.md"
 rm "$repo/CONTRIBUTING.md"
 status=0
-output=$(python3 "$check" "$repo" 2>&1) || status=$?
+output=$("$check" "$repo" 2>&1) || status=$?
 expected='CONTRIBUTING.md: no such document
 docs/other.md:1: nowhere.md: no such file or folder: docs/nowhere.md'
 [ "$status" = 1 ] && [ "$output" = "$expected" ] ||
@@ -76,10 +98,10 @@ docs/other.md:1: nowhere.md: no such file or folder: docs/nowhere.md'
 # release zip has none.
 rm "$repo/CMakeLists.txt"
 status=0
-output=$(python3 "$check" --version 1.2.3 "$repo" README.md 2>&1) || status=$?
+output=$("$check" --version 1.2.3 "$repo" README.md 2>&1) || status=$?
 [ "$status" = 0 ] || fail "--version 1.2.3: status $status, output: $output"
 status=0
-output=$(python3 "$check" --version 1.2.4 "$repo" README.md 2>&1) || status=$?
-expected="README.md:8: 1.2.3: the project's version is 1.2.4 (--version); write VERSION instead"
+output=$("$check" --version 1.2.4 "$repo" README.md 2>&1) || status=$?
+expected="README.md:15: 1.2.3: the project's version is 1.2.4 (--version); write VERSION instead"
 [ "$status" = 1 ] && [ "$output" = "$expected" ] ||
     fail "--version 1.2.4: status $status, printed '$output', expected '$expected'"

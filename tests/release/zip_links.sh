@@ -28,7 +28,7 @@ if [ ! -f "$work_dir/unpacked/README.md" ]; then
     echo "zip_links: $name holds no README.md" >&2
     exit 1
 fi
-python3 "$check" --version "$version" "$work_dir/unpacked" "${documents[@]}" || {
+"$check" --version "$version" "$work_dir/unpacked" "${documents[@]}" || {
     echo "zip_links: the documents of $name have the problems above" >&2
     exit 1
 }

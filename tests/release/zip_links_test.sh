@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The zip's documents as scripts/release writes them from this work tree pass the zip's link
 # check (zip_links.sh): links to the documents the zip holds are kept, links to files only the
-# repository has become their text, and writing them twice gives the same bytes. Then zips made
-# from them and broken in each way the check must catch fail it, naming what is wrong; among
-# them the repository's README as it is, which is what a zip without the rewriting holds.
+# repository has become their text, and writing them twice gives the same bytes. Then a zip made
+# from them with good links of every form passes the check, and zips broken in each way the
+# check must catch fail it, naming what is wrong; among them the repository's README as it is,
+# which is what a zip without the rewriting holds.
 #   zip_links_test.sh VERSION
 source "$(dirname "$0")/../lib/test_script.sh"
 version=$1
@@ -34,13 +35,28 @@ make_zip() {
 make_zip "$documents"
 output=$(bash "$zip_links" "$work_dir/zips/$zip" 2>&1) || fail "the zip's documents: $output"
 
+# changed_zip COMMAND: the zip of a copy of the documents that COMMAND, run in it, changed.
+changed_zip() {
+    rm -rf "$work_dir/changed"
+    cp -r "$documents" "$work_dir/changed"
+    (cd "$work_dir/changed" && eval "$1")
+    make_zip "$work_dir/changed"
+}
+
+# Links that lead into the zip pass however they are written.
+changed_zip "cat >>README.md <<'EOF'
+## Reading _the_ table
+The [flags
+page](docs/flags.md#the-flags), <a href=\"docs/machine-dump.md\">the dump</a> and
+[this](#reading-the-table).
+EOF"
+output=$(bash "$zip_links" "$work_dir/zips/$zip" 2>&1) || fail "good links of every form: $output"
+
 # Each case: the shell command that breaks a copy of the documents (run in it), and what the
-# check must print.
+# check must print. Lines added to the README start at line $end.
+end=$(($(wc -l <"$readme") + 1))
 while IFS='@' read -r case command expected; do
-    rm -rf "$work_dir/broken"
-    cp -r "$documents" "$work_dir/broken"
-    (cd "$work_dir/broken" && eval "$command")
-    make_zip "$work_dir/broken"
+    changed_zip "$command"
     status=0
     output=$(bash "$zip_links" "$work_dir/zips/$zip" 2>&1) || status=$?
     [ "$status" = 1 ] || fail "$case: status $status, expected 1; printed: $output"
@@ -49,6 +65,9 @@ while IFS='@' read -r case command expected; do
 done <<CASES
 the repository's README as it is@cp "$repository/README.md" README.md@README.md:$(grep -n '](CONTRIBUTING.md)' "$repository/README.md" | head -n 1 | cut -d: -f1): CONTRIBUTING.md: no such file or folder: CONTRIBUTING.md
 a link to a repository file@echo '[corpus](docs/corpus.md)' >>README.md@docs/corpus.md: no such file or folder: docs/corpus.md
+a wrapped link@printf '[the contributors\nguide](CONTRIBUTING.md)\n' >>README.md@README.md:$end: CONTRIBUTING.md: no such file or folder: CONTRIBUTING.md
+an HTML link@echo '<a href="CONTRIBUTING.md">the guide</a>' >>README.md@README.md:$end: CONTRIBUTING.md: no such file or folder: CONTRIBUTING.md
+an anchor made from a heading's source@printf '## Reading _the_ table\n[x](#reading-_the_-table)\n' >>README.md@README.md:$((end + 1)): #reading-_the_-table: no heading or id 'reading-_the_-table' in README.md
 a page the README links left out@rm docs/flags.md@docs/flags.md: no such file or folder: docs/flags.md
 an anchor that is no heading@echo '[x](#no-such-section)' >>README.md@no heading or id 'no-such-section' in README.md
 a broken link in another document@echo '[x](../tests/)' >>docs/flags.md@../tests/: no such file or folder: tests
