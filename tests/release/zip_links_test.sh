@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The zip's documents as scripts/release writes them from this work tree pass the zip's link
 # check (zip_links.sh): links to the documents the zip holds are kept, links to files only the
-# repository has become their text, and writing them twice gives the same bytes. Then a zip made
-# from them with good links of every form passes the check, and zips broken in each way the
-# check must catch fail it, naming what is wrong; among them the repository's README as it is,
-# which is what a zip without the rewriting holds.
+# repository has become their text, also where a link wraps onto the next line, and writing
+# them twice gives the same bytes. Then a zip made from them with good links of every form
+# passes the check, and zips broken in each way the check must catch fail it, naming what is
+# wrong; among them the repository's README as it is, which is what a zip without the
+# rewriting holds.
 #   zip_links_test.sh VERSION
 source "$(dirname "$0")/../lib/test_script.sh"
 version=$1
@@ -24,6 +25,26 @@ grep -qF '](CONTRIBUTING.md)' "$readme" && fail "the zip's README still links CO
 grep -qF 'CONTRIBUTING.md' "$readme" || fail "the zip's README lost the text of that link"
 [ "$(wc -l <"$readme")" = "$(wc -l <"$repository/README.md")" ] ||
     fail "the zip's README has other lines than the repository's"
+
+# A README whose links wrap, written by a copy of scripts/release in a tree of its own.
+tree=$work_dir/tree
+mkdir -p "$tree/scripts"
+cp -r "$repository/README.md" "$repository/LICENSE" "$repository/THIRD-PARTY-NOTICES.txt" \
+    "$repository/docs" "$tree/"
+cp "$repository/scripts/release" "$tree/scripts/"
+cat >>"$tree/README.md" <<'EOF'
+The [contributors'
+guide](CONTRIBUTING.md "a title") leaves, the [flags
+page](docs/flags.md) stays, and [this](
+docs/corpus.md) keeps its lines.
+EOF
+"$tree/scripts/release" --documents "$work_dir/wrapped" || fail "--documents of wrapped links"
+expected="The contributors'
+guide leaves, the [flags
+page](docs/flags.md) stays, and this
+ keeps its lines."
+[ "$(tail -n 4 "$work_dir/wrapped/README.md")" = "$expected" ] ||
+    fail "wrapped links became '$(tail -n 4 "$work_dir/wrapped/README.md")', expected '$expected'"
 
 zip=chipsheet-$version-windows-x86_64.zip
 # make_zip DIR: the zip of DIR's files, as work_dir/zips/NAME.
