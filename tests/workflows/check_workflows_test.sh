@@ -21,7 +21,7 @@ replace() {
     printf '%s\n' "${text/"$old"/"$new"}" >"$1"
 }
 
-checkout=actions/checkout@11bd71901bbe5b1630ceea73d27597364c9af683
+checkout=actions/checkout@3d3c42e5aac5ba805825da76410c181273ba90b1
 # Each case: the workflow, what is replaced, by what, and what the one line of output holds.
 while IFS='|' read -r file old new expected; do
     [ -n "$file" ] || continue
@@ -37,12 +37,12 @@ done <<EOF
 ci.yml|jobs:|jobs: [|does not parse as YAML (line
 ci.yml|jobs:\n|jobs:\n\tlinux: {}\n|does not parse as YAML (line
 ci.yml|$checkout|actions/checkout@v4|actions/checkout@v4 is not pinned to a full 40-hex commit SHA
-ci.yml|$checkout|actions/checkout@11bd719|actions/checkout@11bd719 is not pinned
-ci.yml|$checkout # v4.2.2|$checkout|$checkout has no version comment
-ci.yml|$checkout # v4.2.2|$checkout # latest|$checkout has no version comment
+ci.yml|$checkout|actions/checkout@3d3c42e|actions/checkout@3d3c42e is not pinned
+ci.yml|$checkout # v7.0.1|$checkout|$checkout has no version comment
+ci.yml|$checkout # v7.0.1|$checkout # latest|$checkout has no version comment
 ci.yml|actions/cache@|someone/cache@|someone/cache is none of the actions this project uses
-release.yml|$checkout # v4.2.2|${checkout/11bd/22bd} # v4.2.2|actions/checkout pinned to 22bd
-release.yml|$checkout # v4.2.2|$checkout # v4.2.1|(v4.2.1), but to 11bd71901bbe5b1630ceea73d27597364c9af683 (v4.2.2) in ci.yml
+release.yml|$checkout # v7.0.1|${checkout/3d3c/4d3c} # v7.0.1|actions/checkout pinned to 4d3c
+release.yml|$checkout # v7.0.1|$checkout # v7.0.0|(v7.0.0), but to 3d3c42e5aac5ba805825da76410c181273ba90b1 (v7.0.1) in ci.yml
 ci.yml|run: .ci/run|run: .ci/runs|.ci/runs: no such file or folder in the repository
 ci.yml|run: .ci/run|run: bash .ci/runs|.ci/runs: no such file or folder in the repository
 release.yml|run: scripts/release --verify|run: scripts/release --verfy|scripts/release has no option --verfy
