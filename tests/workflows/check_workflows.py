@@ -10,9 +10,13 @@ is any (2 on a usage error or without PyYAML):
 - every workflow parses as YAML, and ci.yml and release.yml are there;
 - every action is one of the four this project uses, pinned by a full 40-hex commit SHA with
   its version in a comment, and each action is pinned alike everywhere;
-- each workflow runs on exactly its runner labels (matrices expanded), and every job that
-  checks out the repository runs in Debian 12's container (ci.yml's privileged), with git
-  installed before the checkout, which is then marked a safe.directory;
+- each job runs on exactly its runner labels, its matrix evaluated for a public and for a
+  private repository and expanded: ci.yml's windows job on the three Windows labels,
+  windows-11-arm in a public repository only, and every other job on ubuntu-24.04; every job
+  that checks out the repository runs in Debian 12's container (ci.yml's privileged), with
+  git installed before the checkout, which is then marked a safe.directory;
+- a re-run can upload every artifact again (a name with github.run_attempt, or overwrite:
+  true);
 - the paths a job that checks out the repository names exist: relative paths among the words
   of its run: scripts (programs, and arguments whose first part is a top-level entry),
   working-directory, the paths of artifacts and caches and the files of hashFiles(), which
@@ -22,13 +26,14 @@ is any (2 on a usage error or without PyYAML):
   must appear in it;
 - a job that checks nothing out works on artifacts: each it downloads is uploaded by a job it
   needs, and a script it runs by a relative name is a file of the repository's;
-- release.yml runs on tags vX.Y.Z alone, and a step before scripts/release compares the tag
-  with project() in CMakeLists.txt: it is run here, and must pass the project's version and
-  fail others;
+- ci.yml runs on pull requests and on pushes to main, release.yml on tags vX.Y.Z alone, and
+  a step before scripts/release compares the tag with project() in CMakeLists.txt: it is run
+  here, and must pass the project's version and fail others;
 - no if: reads secrets (GitHub cannot), the default permissions are read-only, and only a job
   that publishes with gh release, outside the container, may write contents.
 """
 
+import itertools
 import json
 import os
 import pathlib
@@ -51,13 +56,25 @@ ALLOWED_ACTIONS = ("actions/checkout", "actions/upload-artifact", "actions/downl
 CONTAINER_IMAGE = "debian:12"
 HOST_RUNNER = "ubuntu-24.04"
 TAG_PATTERN = "v[0-9]+.[0-9]+.[0-9]+"
-# What each workflow must be: the labels it runs on, exactly, and its triggers.
+WINDOWS_RUNNERS = {"windows-2022", "windows-2025", "windows-11-arm"}
+# GitHub offers it to public repositories only; in a private one its job fails or waits.
+PUBLIC_ONLY_RUNNERS = {"windows-11-arm"}
+# What each workflow must be: the labels each job runs on, exactly (any other job on the host
+# runner alone), and its triggers.
 EXPECTED = {
-    "ci.yml": {"runners": {HOST_RUNNER, "windows-2022", "windows-2025", "windows-11-arm"},
-               "events": {"push": None, "pull_request": None}, "privileged": True},
-    "release.yml": {"runners": {HOST_RUNNER},
-                    "events": {"push": {"tags": [TAG_PATTERN]}}, "privileged": False},
+    "ci.yml": {"runners": {"linux": {HOST_RUNNER}, "windows": WINDOWS_RUNNERS},
+               "events": {"push": {"branches": ["main"]}, "pull_request": None},
+               "privileged": True},
+    "release.yml": {"runners": {}, "events": {"push": {"tags": [TAG_PATTERN]}},
+                    "privileged": False},
 }
+CONTEXTS = {"github", "env", "vars", "job", "jobs", "steps", "runner", "secrets", "strategy",
+            "matrix", "needs", "inputs"}
+FUNCTIONS = {"contains", "startswith", "endswith", "format", "join", "tojson", "fromjson",
+             "hashfiles", "success", "always", "cancelled", "failure"}
+EXPRESSION_TOKEN = re.compile(r"""\s*(?:('(?:[^']|'')*')|(-?(?:0x[0-9a-fA-F]+|\d+(?:\.\d+)?"""
+                              r"""(?:[eE][+-]?\d+)?))|([A-Za-z_][\w-]*)|(==|!=|<=|>=|&&|\|\||"""
+                              r"""[<>!()\[\].,*]))""")
 
 PINNED = re.compile(r"^([\w.-]+/[\w.-]+)(/[\w./-]+)?@([0-9a-f]{40})$")
 USES_LINE = re.compile(r"""^\s*(?:-\s+)?uses:\s*['"]?([^'"\s#]+)['"]?\s*(?:#\s*(.*?))?\s*$""")
@@ -131,6 +148,137 @@ class Repository:
         return None if found else f"{path}: no such file or folder in the repository"
 
 
+class Expression:
+    """A GitHub expression, parsed, and evaluated when contexts are given: GitHub's own parser
+    is not to be had here, so this one takes the documented grammar, the known contexts and
+    functions, and evaluates only what the checks need (fromJSON and the operators)."""
+
+    PRECEDENCE = [("||",), ("&&",), ("==", "!="), ("<", "<=", ">", ">=")]
+
+    def __init__(self, text, contexts=None):
+        self.tokens, self.contexts, position = [], contexts, 0
+        while text[position:].strip():
+            match = EXPRESSION_TOKEN.match(text, position)
+            if not match:
+                raise ValueError(f"cannot read {text[position:].strip()!r}")
+            kind = next(i for i, group in enumerate(match.groups()) if group is not None)
+            self.tokens.append((kind, match.group(kind + 1)))
+            position = match.end()
+        self.tokens.append((None, None))
+        self.value = self.binary(0)
+        if self.peek() is not None:
+            raise ValueError(f"unexpected {self.peek()!r}")
+
+    def peek(self):
+        return self.tokens[0][1]
+
+    def take(self, expected=None):
+        kind, token = self.tokens.pop(0)
+        if token is None or (expected and token != expected):
+            raise ValueError(f"expected {repr(expected) if expected else 'more'}, found "
+                             f"{repr(token) if token else 'the end'}")
+        return kind, token
+
+    def binary(self, level):
+        if level == len(self.PRECEDENCE):
+            return self.unary()
+        left = self.binary(level + 1)
+        while self.peek() in self.PRECEDENCE[level]:
+            operator = self.take()[1]
+            right = self.binary(level + 1)
+            left = self.apply(operator, left, right)
+        return left
+
+    def unary(self):
+        if self.peek() == "!":
+            self.take()
+            return not truthy(self.unary())
+        kind, token = self.take()
+        if token == "(":
+            value = self.binary(0)
+            self.take(")")
+        elif kind in (0, 1):
+            value = (token[1:-1].replace("''", "'") if kind == 0 else
+                     float(int(token, 16)) if "x" in token else float(token))
+        elif kind == 2 and token.lower() in ("true", "false", "null"):
+            value = {"true": True, "false": False, "null": None}[token.lower()]
+        elif kind == 2 and self.peek() == "(":
+            if token.lower() not in FUNCTIONS:
+                raise ValueError(f"unknown function {token}")
+            self.take("(")
+            arguments = []
+            while self.peek() != ")":
+                arguments.append(self.binary(0))
+                if self.peek() != ")":
+                    self.take(",")
+            self.take(")")
+            value = self.call(token.lower(), arguments)
+        elif kind == 2:
+            if token.lower() not in CONTEXTS:
+                raise ValueError(f"unknown context {token}")
+            value = (self.contexts or {}).get(token.lower())
+        else:
+            raise ValueError(f"unexpected {token!r}")
+        while self.peek() in (".", "["):
+            if self.take()[1] == ".":
+                kind, name = self.take()
+                if kind != 2 and name != "*":
+                    raise ValueError(f"expected a property name, found {name!r}")
+            else:
+                name = self.binary(0)
+                self.take("]")
+            value = value.get(name) if isinstance(value, dict) else None
+        return value
+
+    def call(self, function, arguments):
+        if self.contexts is None:
+            return None
+        if function == "fromjson":
+            try:
+                return json.loads(str(arguments[0]))
+            except (IndexError, json.JSONDecodeError):
+                raise ValueError(f"fromJSON of {arguments[:1]} is no JSON") from None
+        raise ValueError(f"{function}() cannot be evaluated here")
+
+    @staticmethod
+    def apply(operator, left, right):
+        if operator == "||":
+            return left if truthy(left) else right
+        if operator == "&&":
+            return right if truthy(left) else left
+        if isinstance(left, str) and isinstance(right, str):
+            left, right = left.lower(), right.lower()
+        else:
+            left, right = number(left), number(right)
+        return {"==": left == right, "!=": left != right, "<": left < right,
+                "<=": left <= right, ">": left > right, ">=": left >= right}[operator]
+
+
+def truthy(value):
+    return not (value is None or value is False or value == "" or
+                (isinstance(value, (int, float)) and (value == 0 or value != value)))
+
+
+def number(value):
+    """GitHub compares values of different types as numbers."""
+    if value is None or isinstance(value, (bool, int, float)):
+        return float(value or 0)
+    if isinstance(value, str):
+        try:
+            return float(value) if value.strip() else 0.0
+        except ValueError:
+            pass
+    return float("nan")
+
+
+def evaluate(value, contexts):
+    """A value whose whole text is one expression, evaluated; any other value as it is."""
+    text = value.strip() if isinstance(value, str) else ""
+    if text.startswith("${{") and text.endswith("}}") and text.count("${{") == 1:
+        return Expression(text[3:-2], contexts).value
+    return value
+
+
 def shell_commands(script):
     """The simple commands of a run: script, each a list of words; expressions are EXPR."""
     text = EXPRESSION.sub("EXPR", script).replace("\\\n", " ")
@@ -171,22 +319,24 @@ def action_of(step):
     return str(step.get("uses", "")).split("@", 1)[0]
 
 
-def job_labels(job):
-    """The runner labels of a job, a matrix reference expanded into its values."""
+def job_labels(job, private):
+    """The runner labels of a job in a public or a private repository: its matrix evaluated
+    there and expanded, and a matrix reference replaced by its values."""
+    contexts = {"github": {"event": {"repository": {"private": private}}}}
+    matrix = evaluate((job.get("strategy") or {}).get("matrix") or {}, contexts)
+    matrix = {k: evaluate(v, contexts) for k, v in dict(matrix).items()}
+    axes = {k: v if isinstance(v, list) else [v] for k, v in matrix.items() if k != "include"}
+    combinations = [dict(zip(axes, values)) for values in itertools.product(*axes.values())]
+    combinations += matrix.get("include") or []
     runs_on = job.get("runs-on")
-    labels = runs_on if isinstance(runs_on, list) else [runs_on]
-    matrix = (job.get("strategy") or {}).get("matrix") or {}
-    expanded = []
-    for label in labels:
+    labels = []
+    for label in runs_on if isinstance(runs_on, list) else [runs_on]:
         reference = MATRIX_REFERENCE.match(str(label))
         if reference:
-            key = reference.group(1)
-            values = list(matrix.get(key) or [])
-            values += [i[key] for i in matrix.get("include") or [] if key in i]
-            expanded += [str(v) for v in values]
+            labels += [str(c[reference.group(1)]) for c in combinations if reference.group(1) in c]
         else:
-            expanded.append(str(label))
-    return expanded
+            labels.append(str(label))
+    return labels
 
 
 class Workflow:
@@ -252,9 +402,26 @@ def check_pins(workflows):
 
 
 def check_runners(workflow, expected):
-    labels = set()
+    for job_id in expected["runners"]:
+        if job_id not in workflow.jobs:
+            workflow.problem("", f"no job {job_id}")
     for job_id, job in workflow.jobs.items():
-        labels.update(job_labels(job))
+        wanted = expected["runners"].get(job_id, {HOST_RUNNER})
+        for private in (False, True):
+            where = f"job {job_id}" + (", in a private repository" if private else "")
+            try:
+                labels = set(job_labels(job, private))
+            except (ValueError, TypeError, AttributeError) as error:
+                workflow.problem(where, f"its matrix cannot be evaluated: {error}")
+                break
+            want = wanted - PUBLIC_ONLY_RUNNERS if private else wanted
+            if labels != want:
+                wrong = ", ".join(sorted(labels - want)) or "none"
+                missing = ", ".join(sorted(want - labels)) or "none"
+                workflow.problem(where, f"runs on labels it should not ({wrong}) and not on "
+                                 f"ones it should ({missing}); expected exactly "
+                                 f"{', '.join(sorted(want))}")
+                break
         steps = workflow.steps(job_id)
         if not any(is_checkout(s) for s in steps):
             continue
@@ -276,12 +443,6 @@ def check_runners(workflow, expected):
         if not any("safe.directory" in run_of(s) for s in steps[checkout:]):
             workflow.problem(f"job {job_id}", "the checkout belongs to another user than the "
                              "container's: add it to git's safe.directory after checking out")
-    if labels != expected["runners"]:
-        wrong = ", ".join(sorted(labels - expected["runners"])) or "none"
-        missing = ", ".join(sorted(expected["runners"] - labels)) or "none"
-        workflow.problem("", f"runs on labels it should not ({wrong}) and not on ones it "
-                         f"should ({missing}); expected exactly "
-                         f"{', '.join(sorted(expected['runners']))}")
 
 
 def check_triggers(workflow, expected):
@@ -395,6 +556,8 @@ def check_paths(repository, workflow):
                 if "${{" not in name and not any(name in uploads.get(j, ())
                                                  for j in workflow.needed(job_id)):
                     workflow.problem(where, f"artifact {name} is uploaded by no job it needs")
+            if action_of(step) == "actions/upload-artifact":
+                check_upload(repository, workflow, job_id, index, step)
             if not in_repository:
                 continue
             paths = [step.get("working-directory")]
@@ -405,6 +568,16 @@ def check_paths(repository, workflow):
                 if path and not path.startswith(("/", "~", "$")) and "${{" not in path:
                     if problem := repository.path_problem(path):
                         workflow.problem(where, problem)
+
+
+def check_upload(repository, workflow, job_id, index, step):
+    """A re-run must be able to upload again."""
+    where = workflow.step_place(job_id, index, step)
+    inputs = step.get("with") or {}
+    name = str(inputs.get("name", "artifact"))
+    if str(inputs.get("overwrite")).lower() != "true" and "github.run_attempt" not in name:
+        workflow.problem(where, f"artifact {name}: a re-run may refuse a name that exists; "
+                         "put github.run_attempt in it, or set overwrite: true")
 
 
 def check_permissions(workflow):

@@ -10,8 +10,9 @@ status=0
 output=$(python3 "$check" "$root" 2>&1) || status=$?
 [ "$status" = 0 ] || fail "the repository's workflows: status $status, output: $output"
 
-# replace FILE OLD NEW: the first OLD in FILE becomes NEW (\n and \t in either are a line end and
-# a tab); fails when FILE holds no OLD, so that a case cannot go stale and pass unbroken.
+# replace FILE OLD NEW: the first OLD in FILE becomes NEW (\n, \t and \x7c in either are a line
+# end, a tab and the | that separates the fields of a case); fails when FILE holds no OLD, so
+# that a case cannot go stale and pass unbroken.
 replace() {
     local text old new
     text=$(<"$1")
@@ -54,14 +55,20 @@ ci.yml|      - name: Check out\n|      - run: echo \${{ hashFiles('scripts/insta
 ci.yml|run: run.cmd results bench|run: runs.cmd results bench|runs.cmd: the repository, where the artifacts' scripts come from, has no script of that name
 ci.yml|name: windows-suite\n\n      - name: Run|name: windows_suite\n\n      - name: Run|artifact windows_suite is uploaded by no job it needs
 ci.yml|    needs: linux\n|\n|artifact windows-suite is uploaded by no job it needs
-ci.yml|windows-2025,|windows-2019,|runs on labels it should not (windows-2019) and not on ones it should (windows-2025)
-ci.yml|windows-11-arm]|windows-11-arm64]|runs on labels it should not (windows-11-arm64) and not on ones it should (windows-11-arm)
-ci.yml|runs-on: ubuntu-24.04|runs-on: ubuntu-latest|runs on labels it should not (ubuntu-latest) and not on ones it should (ubuntu-24.04)
+ci.yml|"windows-2025", "windows-11-arm"|"windows-2019", "windows-11-arm"|job windows: runs on labels it should not (windows-2019) and not on ones it should (windows-2025)
+ci.yml|"windows-11-arm"]|"windows-11-arm64"]|job windows: runs on labels it should not (windows-11-arm64) and not on ones it should (windows-11-arm)
+ci.yml|runs-on: ubuntu-24.04|runs-on: ubuntu-latest|job linux: runs on labels it should not (ubuntu-latest) and not on ones it should (ubuntu-24.04)
 ci.yml|image: debian:12|image: debian:11|job linux: checks out the repository, so runs in debian:12's container, not in debian:11
 ci.yml|      options: --privileged\n||job linux: its container is not --privileged
 ci.yml|install -y -qq git zstd|install -y -qq zstd|job linux: debian:12 has no git: install it before actions/checkout
 ci.yml|run: git config --global --add safe.directory "\$GITHUB_WORKSPACE"|run: true|job linux: the checkout belongs to another user
-ci.yml|  pull_request:\n||triggered by {'push': None}; expected {'push': None, 'pull_request': None}
+ci.yml|  pull_request:\n||triggered by {'push': {'branches': ['main']}}; expected
+ci.yml|    branches: [main]\n||triggered by {'push': None, 'pull_request': None}; expected
+ci.yml|          overwrite: true\n||artifact windows-suite: a re-run may refuse a name that exists
+ci.yml|-attempt-\${{ github.run_attempt }}||artifact results-\${{ matrix.runner }}: a re-run may refuse
+ci.yml|github.event.repository.private\n|false\n|job windows, in a private repository: runs on labels it should not (windows-11-arm)
+ci.yml|github.event.repository.private\n|!github.event.repository.private\n|job windows: runs on labels it should not (none) and not on ones it should (windows-11-arm)
+ci.yml|fromJSON(github|fromJSON(vars.RUNNERS) \x7c\x7c fromJSON(github|job windows: its matrix cannot be evaluated: fromJSON of [None] is no JSON
 release.yml|'v[0-9]+.[0-9]+.[0-9]+'|'v*'|triggered by {'push': {'tags': ['v*']}}
 release.yml|"\$GITHUB_REF_NAME" != "v\$version"|"\$GITHUB_REF_NAME" = ""|the tag check passes tag v
 release.yml|"\$GITHUB_REF_NAME" != "v\$version"|"\${GITHUB_REF_NAME#v}" != "v\$version"|the tag check fails tag v
