@@ -7,12 +7,25 @@ DIR (default ROOT/.github/workflows) holds the workflows; ROOT is the repository
 Prints one line per problem, "FILE: where: what is wrong", and exits with status 1 when there
 is any (2 on a usage error or without PyYAML):
 
-- every workflow parses as YAML, and ci.yml and release.yml are there;
+- every workflow parses as YAML with no key twice, and ci.yml and release.yml are there;
+- every ${{ closes, and it and every if: is an expression of the documented grammar that
+  names only GitHub's contexts and functions (GitHub's own parser is not to be had here);
 - every action is one of the four this project uses, pinned by a full 40-hex commit SHA with
   its version in a comment, and each action is pinned alike everywhere;
-- each workflow runs on exactly its runner labels (matrices expanded), and every job that
-  checks out the repository runs in Debian 12's container (ci.yml's privileged), with git
-  installed before the checkout, which is then marked a safe.directory;
+- each job runs on exactly its runner labels, its matrix evaluated for a public and for a
+  private repository and expanded, less what it excludes: ci.yml's windows job on the three
+  Windows labels, windows-11-arm in a public repository only, and every other job on
+  ubuntu-24.04; every job that checks out the repository runs in Debian 12's container
+  (ci.yml's privileged), with git installed before the checkout, which is then marked a
+  safe.directory;
+- the steps that are ci.yml's verdict, .ci/run in job linux and run.cmd in job windows, each
+  run alone in their step, under the default shell (or bash or sh) and cmd, with no if: and
+  no continue-on-error on the step or its job; run.cmd from the folder the suite is
+  downloaded to;
+- a re-run can upload every artifact again (a name with github.run_attempt, or overwrite:
+  true), and an uploaded path is one the job makes: in a preset's folder, a preset that it
+  or a repository script it runs builds; in a job that checks nothing out, a folder that a
+  step before names;
 - the paths a job that checks out the repository names exist: relative paths among the words
   of its run: scripts (programs, and arguments whose first part is a top-level entry),
   working-directory, the paths of artifacts and caches and the files of hashFiles(), which
@@ -22,16 +35,19 @@ is any (2 on a usage error or without PyYAML):
   must appear in it;
 - a job that checks nothing out works on artifacts: each it downloads is uploaded by a job it
   needs, and a script it runs by a relative name is a file of the repository's;
-- release.yml runs on tags vX.Y.Z alone, and a step before scripts/release compares the tag
-  with project() in CMakeLists.txt: it is run here, and must pass the project's version and
-  fail others;
+- ci.yml runs on pull requests and on pushes to main, release.yml on tags vX.Y.Z alone, and
+  a step before scripts/release compares the tag with project() in CMakeLists.txt: it is run
+  here under the shell GitHub runs it with (sh -e in a container when the step names none),
+  and must pass the project's version and fail others;
 - no if: reads secrets (GitHub cannot), the default permissions are read-only, and only a job
   that publishes with gh release, outside the container, may write contents.
 """
 
+import itertools
 import json
 import os
 import pathlib
+import posixpath
 import re
 import shlex
 import shutil
@@ -51,13 +67,31 @@ ALLOWED_ACTIONS = ("actions/checkout", "actions/upload-artifact", "actions/downl
 CONTAINER_IMAGE = "debian:12"
 HOST_RUNNER = "ubuntu-24.04"
 TAG_PATTERN = "v[0-9]+.[0-9]+.[0-9]+"
-# What each workflow must be: the labels it runs on, exactly, and its triggers.
+WINDOWS_RUNNERS = {"windows-2022", "windows-2025", "windows-11-arm"}
+# GitHub offers it to public repositories only; in a private one its job fails or waits.
+PUBLIC_ONLY_RUNNERS = {"windows-11-arm"}
+# What each workflow must be: the labels each job runs on, exactly (any other job on the host
+# runner alone), its triggers, and the steps whose failure is its verdict, each with the
+# shells it may run under.
 EXPECTED = {
-    "ci.yml": {"runners": {HOST_RUNNER, "windows-2022", "windows-2025", "windows-11-arm"},
-               "events": {"push": None, "pull_request": None}, "privileged": True},
-    "release.yml": {"runners": {HOST_RUNNER},
-                    "events": {"push": {"tags": [TAG_PATTERN]}}, "privileged": False},
+    "ci.yml": {"runners": {"linux": {HOST_RUNNER}, "windows": WINDOWS_RUNNERS},
+               "events": {"push": {"branches": ["main"]}, "pull_request": None},
+               "privileged": True,
+               "verdicts": {"linux": (".ci/run", {None, "bash", "sh"}),
+                            "windows": ("run.cmd", {"cmd"})}},
+    "release.yml": {"runners": {}, "events": {"push": {"tags": [TAG_PATTERN]}},
+                    "privileged": False, "verdicts": {}},
 }
+# What GitHub runs a step's script with, by its shell:, and by default in a container or not.
+SHELLS = {"bash": ["bash", "--noprofile", "--norc", "-eo", "pipefail"], "sh": ["sh", "-e"]}
+DEFAULT_SHELL = {True: ["sh", "-e"], False: ["bash", "-e"]}
+CONTEXTS = {"github", "env", "vars", "job", "jobs", "steps", "runner", "secrets", "strategy",
+            "matrix", "needs", "inputs"}
+FUNCTIONS = {"contains", "startswith", "endswith", "format", "join", "tojson", "fromjson",
+             "hashfiles", "success", "always", "cancelled", "failure"}
+EXPRESSION_TOKEN = re.compile(r"""\s*(?:('(?:[^']|'')*')|(-?(?:0x[0-9a-fA-F]+|\d+(?:\.\d+)?"""
+                              r"""(?:[eE][+-]?\d+)?))|([A-Za-z_][\w-]*)|(==|!=|<=|>=|&&|\|\||"""
+                              r"""[<>!()\[\].,*]))""")
 
 PINNED = re.compile(r"^([\w.-]+/[\w.-]+)(/[\w./-]+)?@([0-9a-f]{40})$")
 USES_LINE = re.compile(r"""^\s*(?:-\s+)?uses:\s*['"]?([^'"\s#]+)['"]?\s*(?:#\s*(.*?))?\s*$""")
@@ -85,8 +119,9 @@ class Repository:
         self.files = list(self._walk(root))
         self.basenames = {p.name for p in self.files}
         presets = json.loads((root / "CMakePresets.json").read_text(encoding="utf-8"))
-        binary_dirs = {p["binaryDir"].replace("${sourceDir}/", "")
-                       for p in presets.get("configurePresets", []) if "binaryDir" in p}
+        self.preset_dirs = {p["binaryDir"].replace("${sourceDir}/", ""): p["name"]
+                            for p in presets.get("configurePresets", []) if "binaryDir" in p}
+        binary_dirs = set(self.preset_dirs)
         subfolders = set()
         for path in self.files:
             if path.name == "CMakeLists.txt":
@@ -130,6 +165,158 @@ class Repository:
             found = (self.root / name).exists()
         return None if found else f"{path}: no such file or folder in the repository"
 
+    def built_presets(self, scripts):
+        """The presets that scripts build, following the repository's scripts they run."""
+        presets, seen = set(), set()
+        while scripts:
+            script = scripts.pop()
+            presets.update(re.findall(r"--preset[= ]+([\w-]+)", script))
+            for command in shell_commands(script):
+                program = command[1] if command[0] in ("bash", "sh") and command[1:] else command[0]
+                if ("/" in program and not program.startswith(("/", "~", "$")) and
+                        program not in seen and (self.root / program).is_file()):
+                    seen.add(program)
+                    scripts.append((self.root / program).read_text(encoding="utf-8",
+                                                                   errors="replace"))
+        return presets
+
+
+class Expression:
+    """A GitHub expression, parsed, and evaluated when contexts are given: GitHub's own parser
+    is not to be had here, so this one takes the documented grammar, the known contexts and
+    functions, and evaluates only what the checks need (fromJSON and the operators)."""
+
+    PRECEDENCE = [("||",), ("&&",), ("==", "!="), ("<", "<=", ">", ">=")]
+
+    def __init__(self, text, contexts=None):
+        self.tokens, self.contexts, position = [], contexts, 0
+        while text[position:].strip():
+            match = EXPRESSION_TOKEN.match(text, position)
+            if not match:
+                raise ValueError(f"cannot read {text[position:].strip()!r}")
+            kind = next(i for i, group in enumerate(match.groups()) if group is not None)
+            self.tokens.append((kind, match.group(kind + 1)))
+            position = match.end()
+        self.tokens.append((None, None))
+        self.value = self.binary(0)
+        if self.peek() is not None:
+            raise ValueError(f"unexpected {self.peek()!r}")
+
+    def peek(self):
+        return self.tokens[0][1]
+
+    def take(self, expected=None):
+        kind, token = self.tokens.pop(0)
+        if token is None or (expected and token != expected):
+            raise ValueError(f"expected {repr(expected) if expected else 'more'}, found "
+                             f"{repr(token) if token else 'the end'}")
+        return kind, token
+
+    def binary(self, level):
+        if level == len(self.PRECEDENCE):
+            return self.unary()
+        left = self.binary(level + 1)
+        while self.peek() in self.PRECEDENCE[level]:
+            operator = self.take()[1]
+            right = self.binary(level + 1)
+            left = self.apply(operator, left, right)
+        return left
+
+    def unary(self):
+        if self.peek() == "!":
+            self.take()
+            return not truthy(self.unary())
+        kind, token = self.take()
+        if token == "(":
+            value = self.binary(0)
+            self.take(")")
+        elif kind in (0, 1):
+            value = (token[1:-1].replace("''", "'") if kind == 0 else
+                     float(int(token, 16)) if "x" in token else float(token))
+        elif kind == 2 and token.lower() in ("true", "false", "null"):
+            value = {"true": True, "false": False, "null": None}[token.lower()]
+        elif kind == 2 and self.peek() == "(":
+            if token.lower() not in FUNCTIONS:
+                raise ValueError(f"unknown function {token}")
+            self.take("(")
+            arguments = []
+            while self.peek() != ")":
+                arguments.append(self.binary(0))
+                if self.peek() != ")":
+                    self.take(",")
+            self.take(")")
+            value = self.call(token.lower(), arguments)
+        elif kind == 2:
+            if token.lower() not in CONTEXTS:
+                raise ValueError(f"unknown context {token}")
+            value = (self.contexts or {}).get(token.lower())
+        else:
+            raise ValueError(f"unexpected {token!r}")
+        while self.peek() in (".", "["):
+            if self.take()[1] == ".":
+                kind, name = self.take()
+                if kind != 2 and name != "*":
+                    raise ValueError(f"expected a property name, found {name!r}")
+            else:
+                name = self.binary(0)
+                self.take("]")
+            value = value.get(name) if isinstance(value, dict) else None
+        return value
+
+    def call(self, function, arguments):
+        if self.contexts is None:
+            return None
+        if function == "fromjson":
+            try:
+                return json.loads(str(arguments[0]))
+            except (IndexError, json.JSONDecodeError):
+                raise ValueError(f"fromJSON of {arguments[:1]} is no JSON") from None
+        raise ValueError(f"{function}() cannot be evaluated here")
+
+    @staticmethod
+    def apply(operator, left, right):
+        if operator == "||":
+            return left if truthy(left) else right
+        if operator == "&&":
+            return right if truthy(left) else left
+        if isinstance(left, str) and isinstance(right, str):
+            left, right = left.lower(), right.lower()
+        else:
+            left, right = number(left), number(right)
+        return {"==": left == right, "!=": left != right, "<": left < right,
+                "<=": left <= right, ">": left > right, ">=": left >= right}[operator]
+
+
+def truthy(value):
+    return not (value is None or value is False or value == "" or
+                (isinstance(value, (int, float)) and (value == 0 or value != value)))
+
+
+def number(value):
+    """GitHub compares values of different types as numbers."""
+    if value is None or isinstance(value, (bool, int, float)):
+        return float(value or 0)
+    if isinstance(value, str):
+        try:
+            return float(value) if value.strip() else 0.0
+        except ValueError:
+            pass
+    return float("nan")
+
+
+def expressions(text):
+    """The expressions of a text (each ${{ ... }}); None for one that never closes."""
+    for part in text.split("${{")[1:]:
+        yield part.split("}}", 1)[0] if "}}" in part else None
+
+
+def evaluate(value, contexts):
+    """A value whose whole text is one expression, evaluated; any other value as it is."""
+    text = value.strip() if isinstance(value, str) else ""
+    if text.startswith("${{") and text.endswith("}}") and text.count("${{") == 1:
+        return Expression(text[3:-2], contexts).value
+    return value
+
 
 def shell_commands(script):
     """The simple commands of a run: script, each a list of words; expressions are EXPR."""
@@ -171,22 +358,41 @@ def action_of(step):
     return str(step.get("uses", "")).split("@", 1)[0]
 
 
-def job_labels(job):
-    """The runner labels of a job, a matrix reference expanded into its values."""
+def folder_of(path):
+    return posixpath.normpath(str(path or ".").replace("\\", "/"))
+
+
+def setting(workflow, job, step, key):
+    """A run step's shell or working-directory: its own, else its job's or workflow's default."""
+    for holder in (step, (job.get("defaults") or {}).get("run") or {},
+                   (workflow.data.get("defaults") or {}).get("run") or {}):
+        if key in holder:
+            return holder[key]
+    return None
+
+
+def job_labels(job, private):
+    """The runner labels of a job in a public or a private repository: its matrix evaluated
+    there, expanded, less what it excludes, and a matrix reference replaced by its values."""
+    contexts = {"github": {"event": {"repository": {"private": private}}}}
+    matrix = evaluate((job.get("strategy") or {}).get("matrix") or {}, contexts)
+    matrix = {k: evaluate(v, contexts) for k, v in dict(matrix).items()}
+    axes = {k: v if isinstance(v, list) else [v] for k, v in matrix.items()
+            if k not in ("include", "exclude")}
+    combinations = [dict(zip(axes, values)) for values in itertools.product(*axes.values())]
+    excluded = matrix.get("exclude") or []
+    combinations = [c for c in combinations
+                    if not any(all(c.get(k) == v for k, v in e.items()) for e in excluded)]
+    combinations += matrix.get("include") or []
     runs_on = job.get("runs-on")
-    labels = runs_on if isinstance(runs_on, list) else [runs_on]
-    matrix = (job.get("strategy") or {}).get("matrix") or {}
-    expanded = []
-    for label in labels:
+    labels = []
+    for label in runs_on if isinstance(runs_on, list) else [runs_on]:
         reference = MATRIX_REFERENCE.match(str(label))
         if reference:
-            key = reference.group(1)
-            values = list(matrix.get(key) or [])
-            values += [i[key] for i in matrix.get("include") or [] if key in i]
-            expanded += [str(v) for v in values]
+            labels += [str(c[reference.group(1)]) for c in combinations if reference.group(1) in c]
         else:
-            expanded.append(str(label))
-    return expanded
+            labels.append(str(label))
+    return labels
 
 
 class Workflow:
@@ -252,9 +458,26 @@ def check_pins(workflows):
 
 
 def check_runners(workflow, expected):
-    labels = set()
+    for job_id in expected["runners"]:
+        if job_id not in workflow.jobs:
+            workflow.problem("", f"no job {job_id}")
     for job_id, job in workflow.jobs.items():
-        labels.update(job_labels(job))
+        wanted = expected["runners"].get(job_id, {HOST_RUNNER})
+        for private in (False, True):
+            where = f"job {job_id}" + (", in a private repository" if private else "")
+            try:
+                labels = set(job_labels(job, private))
+            except (ValueError, TypeError, AttributeError) as error:
+                workflow.problem(where, f"its matrix cannot be evaluated: {error}")
+                break
+            want = wanted - PUBLIC_ONLY_RUNNERS if private else wanted
+            if labels != want:
+                wrong = ", ".join(sorted(labels - want)) or "none"
+                missing = ", ".join(sorted(want - labels)) or "none"
+                workflow.problem(where, f"runs on labels it should not ({wrong}) and not on "
+                                 f"ones it should ({missing}); expected exactly "
+                                 f"{', '.join(sorted(want))}")
+                break
         steps = workflow.steps(job_id)
         if not any(is_checkout(s) for s in steps):
             continue
@@ -276,12 +499,69 @@ def check_runners(workflow, expected):
         if not any("safe.directory" in run_of(s) for s in steps[checkout:]):
             workflow.problem(f"job {job_id}", "the checkout belongs to another user than the "
                              "container's: add it to git's safe.directory after checking out")
-    if labels != expected["runners"]:
-        wrong = ", ".join(sorted(labels - expected["runners"])) or "none"
-        missing = ", ".join(sorted(expected["runners"] - labels)) or "none"
-        workflow.problem("", f"runs on labels it should not ({wrong}) and not on ones it "
-                         f"should ({missing}); expected exactly "
-                         f"{', '.join(sorted(expected['runners']))}")
+
+
+def check_verdicts(workflow, expected):
+    """The step whose failure is a job's verdict runs, alone, under its shell, and fails its
+    job and so the run; in a job that checks nothing out, it runs where an artifact was put."""
+    for job_id, (program, shells) in expected["verdicts"].items():
+        job = workflow.jobs.get(job_id)
+        if job is None:
+            continue
+        steps = workflow.steps(job_id)
+        runs = re.compile(rf"(^|[\s/\\]){re.escape(program)}(\s|$)")
+        index = next((i for i, s in enumerate(steps) if runs.search(run_of(s))), None)
+        if index is None:
+            workflow.problem(f"job {job_id}", f"no step runs {program}")
+            continue
+        step = steps[index]
+        where = workflow.step_place(job_id, index, step)
+        lines = [line.strip() for line in run_of(step).splitlines() if line.strip()]
+        if len(lines) != 1 or lines[0].split()[0] != program or set(lines[0]) & OPERATORS:
+            workflow.problem(where, f"runs more than {program}, which can hide its failure: "
+                             "run it alone")
+        for place, holder in ((f"job {job_id}", job), (where, step)):
+            if "if" in holder:
+                condition = json.dumps(holder["if"]).strip('"')
+                workflow.problem(place, f"if: {condition} can skip {program}, whose failure "
+                                 "must fail the run")
+            if holder.get("continue-on-error", False) is not False:
+                workflow.problem(place, f"continue-on-error lets {program} fail and the run "
+                                 "pass")
+        shell = setting(workflow, job, step, "shell")
+        if shell not in shells:
+            workflow.problem(where, f"runs {program} under {shell or 'the default shell'}, not "
+                             f"{' or '.join(sorted(s for s in shells if s))}")
+        if not any(is_checkout(s) for s in steps):
+            folder = folder_of(setting(workflow, job, step, "working-directory"))
+            put = [folder_of((s.get("with") or {}).get("path")) for s in steps[:index]
+                   if action_of(s) == "actions/download-artifact"]
+            if folder not in put:
+                workflow.problem(where, f"runs {program} in {folder}, but the artifacts are "
+                                 f"put in {', '.join(put) or 'no folder'}")
+
+
+def check_expressions(workflow):
+    """Every ${{ closes on an expression GitHub can read; an if: is one even without ${{."""
+    def walk(value, where, key):
+        if isinstance(value, dict):
+            for name, item in value.items():
+                yield from walk(item, f"{where}.{name}" if where else str(name), name)
+        elif isinstance(value, list):
+            for index, item in enumerate(value):
+                yield from walk(item, f"{where}[{index + 1}]", key)
+        elif isinstance(value, str):
+            yield where, [value] if key == "if" and "${{" not in value else expressions(value)
+    for where, texts in walk(workflow.data, "", None):
+        for text in texts:
+            if text is None:
+                workflow.problem(where, "${{ never closes with }}")
+                continue
+            try:
+                Expression(text)
+            except ValueError as error:
+                workflow.problem(where, f"{text.strip()!r} is no expression GitHub can read: "
+                                 f"{error}")
 
 
 def check_triggers(workflow, expected):
@@ -311,6 +591,12 @@ def check_version_step(repository, workflow):
         return
     job_id, index, step = found
     where = workflow.step_place(job_id, index, step)
+    job = workflow.jobs[job_id]
+    shell = setting(workflow, job, step, "shell")
+    command = SHELLS.get(shell) if shell else DEFAULT_SHELL[bool(job.get("container"))]
+    if command is None:
+        workflow.problem(where, f"the tag check runs under {shell}, which this check cannot run")
+        return
     cmake = (repository.root / "CMakeLists.txt").read_text(encoding="utf-8")
     major, minor, patch = PROJECT_VERSION.search(cmake).groups()
     version = f"{major}.{minor}.{patch}"
@@ -319,14 +605,15 @@ def check_version_step(repository, workflow):
              (f"v{version}.0", False)]
     with tempfile.TemporaryDirectory() as scratch:
         shutil.copy(repository.root / "CMakeLists.txt", scratch)
+        script_file = pathlib.Path(scratch, "step.sh")
         for tag, should_pass in cases:
-            script = re.sub(r"\$\{\{\s*github\.ref_name\s*\}\}", tag, run_of(step))
+            script_file.write_text(re.sub(r"\$\{\{\s*github\.ref_name\s*\}\}", tag,
+                                          run_of(step)), encoding="utf-8")
             environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C",
                            "GITHUB_REF_NAME": tag, "GITHUB_REF": f"refs/tags/{tag}",
                            "GITHUB_REF_TYPE": "tag"}
-            run = subprocess.run(["bash", "--noprofile", "--norc", "-eo", "pipefail", "-c",
-                                  script], cwd=scratch, env=environment, capture_output=True,
-                                 text=True, timeout=60)
+            run = subprocess.run(command + [str(script_file)], cwd=scratch, env=environment,
+                                 capture_output=True, text=True, timeout=60)
             if (run.returncode == 0) != should_pass:
                 outcome = "fails" if should_pass else "passes"
                 workflow.problem(where, f"the tag check {outcome} tag {tag}, and "
@@ -395,6 +682,8 @@ def check_paths(repository, workflow):
                 if "${{" not in name and not any(name in uploads.get(j, ())
                                                  for j in workflow.needed(job_id)):
                     workflow.problem(where, f"artifact {name} is uploaded by no job it needs")
+            if action_of(step) == "actions/upload-artifact":
+                check_upload(repository, workflow, job_id, index, step)
             if not in_repository:
                 continue
             paths = [step.get("working-directory")]
@@ -405,6 +694,34 @@ def check_paths(repository, workflow):
                 if path and not path.startswith(("/", "~", "$")) and "${{" not in path:
                     if problem := repository.path_problem(path):
                         workflow.problem(where, problem)
+
+
+def check_upload(repository, workflow, job_id, index, step):
+    """A re-run must be able to upload again, and only what the job makes."""
+    where = workflow.step_place(job_id, index, step)
+    inputs = step.get("with") or {}
+    name = str(inputs.get("name", "artifact"))
+    if str(inputs.get("overwrite")).lower() != "true" and "github.run_attempt" not in name:
+        workflow.problem(where, f"artifact {name}: a re-run may refuse a name that exists; "
+                         "put github.run_attempt in it, or set overwrite: true")
+    steps = workflow.steps(job_id)
+    scripts = [run_of(s) for s in steps[:index]]
+    built = repository.built_presets(list(scripts))
+    named = {folder_of(w) for script in scripts for c in shell_commands(script) for w in c[1:]}
+    for path in str(inputs.get("path", "")).splitlines():
+        path = path.strip().lstrip("!")
+        if not path or path.startswith(("/", "~", "$")) or "${{" in path:
+            continue
+        if not any(is_checkout(s) for s in steps):
+            if folder_of(path) not in named:
+                workflow.problem(where, f"{path}: no step before it names this folder, so "
+                                 "nothing makes it")
+            continue
+        folder = next((d for d in repository.preset_dirs
+                       if folder_of(path) == d or path.startswith(d + "/")), None)
+        if folder and repository.preset_dirs[folder] not in built:
+            workflow.problem(where, f"{path}: the folder of preset "
+                             f"{repository.preset_dirs[folder]}, which no step before builds")
 
 
 def check_permissions(workflow):
@@ -436,10 +753,24 @@ def check_permissions(workflow):
                                  "secrets; test an environment variable set from them")
 
 
+class UniqueKeyLoader(getattr(yaml, "CSafeLoader", yaml.SafeLoader)):
+    """PyYAML keeps the last of two equal keys; GitHub rejects the workflow."""
+
+    def construct_mapping(self, node, deep=False):
+        keys = []
+        for key_node, _ in node.value:
+            key = self.construct_object(key_node, deep=True)
+            if key in keys:
+                raise yaml.constructor.ConstructorError(None, None, f"duplicate key {key}",
+                                                        key_node.start_mark)
+            keys.append(key)
+        return super().construct_mapping(node, deep)
+
+
 def load(name, path):
     text = path.read_text(encoding="utf-8")
     try:
-        data = yaml.load(text, Loader=getattr(yaml, "CSafeLoader", yaml.SafeLoader))
+        data = yaml.load(text, Loader=UniqueKeyLoader)
     except yaml.YAMLError as error:
         mark = getattr(error, "problem_mark", None)
         place = f" (line {mark.line + 1})" if mark else ""
@@ -473,7 +804,9 @@ def main(arguments):
         expected = EXPECTED.get(workflow.name)
         if expected:
             check_runners(workflow, expected)
+            check_verdicts(workflow, expected)
             check_triggers(workflow, expected)
+        check_expressions(workflow)
         if workflow.name == "release.yml":
             check_version_step(repository, workflow)
         check_paths(repository, workflow)

@@ -10,8 +10,9 @@ status=0
 output=$(python3 "$check" "$root" 2>&1) || status=$?
 [ "$status" = 0 ] || fail "the repository's workflows: status $status, output: $output"
 
-# replace FILE OLD NEW: the first OLD in FILE becomes NEW (\n and \t in either are a line end and
-# a tab); fails when FILE holds no OLD, so that a case cannot go stale and pass unbroken.
+# replace FILE OLD NEW: the first OLD in FILE becomes NEW (\n, \t and \x7c in either are a line
+# end, a tab and the | that separates the fields of a case); fails when FILE holds no OLD, so
+# that a case cannot go stale and pass unbroken.
 replace() {
     local text old new
     text=$(<"$1")
@@ -21,7 +22,7 @@ replace() {
     printf '%s\n' "${text/"$old"/"$new"}" >"$1"
 }
 
-checkout=actions/checkout@11bd71901bbe5b1630ceea73d27597364c9af683
+checkout=actions/checkout@3d3c42e5aac5ba805825da76410c181273ba90b1
 # Each case: the workflow, what is replaced, by what, and what the one line of output holds.
 while IFS='|' read -r file old new expected; do
     [ -n "$file" ] || continue
@@ -37,31 +38,37 @@ done <<EOF
 ci.yml|jobs:|jobs: [|does not parse as YAML (line
 ci.yml|jobs:\n|jobs:\n\tlinux: {}\n|does not parse as YAML (line
 ci.yml|$checkout|actions/checkout@v4|actions/checkout@v4 is not pinned to a full 40-hex commit SHA
-ci.yml|$checkout|actions/checkout@11bd719|actions/checkout@11bd719 is not pinned
-ci.yml|$checkout # v4.2.2|$checkout|$checkout has no version comment
-ci.yml|$checkout # v4.2.2|$checkout # latest|$checkout has no version comment
+ci.yml|$checkout|actions/checkout@3d3c42e|actions/checkout@3d3c42e is not pinned
+ci.yml|$checkout # v7.0.1|$checkout|$checkout has no version comment
+ci.yml|$checkout # v7.0.1|$checkout # latest|$checkout has no version comment
 ci.yml|actions/cache@|someone/cache@|someone/cache is none of the actions this project uses
-release.yml|$checkout # v4.2.2|${checkout/11bd/22bd} # v4.2.2|actions/checkout pinned to 22bd
-release.yml|$checkout # v4.2.2|$checkout # v4.2.1|(v4.2.1), but to 11bd71901bbe5b1630ceea73d27597364c9af683 (v4.2.2) in ci.yml
-ci.yml|run: .ci/run|run: .ci/runs|.ci/runs: no such file or folder in the repository
-ci.yml|run: .ci/run|run: bash .ci/runs|.ci/runs: no such file or folder in the repository
+release.yml|$checkout # v7.0.1|${checkout/3d3c/4d3c} # v7.0.1|actions/checkout pinned to 4d3c
+release.yml|$checkout # v7.0.1|$checkout # v7.0.0|(v7.0.0), but to 3d3c42e5aac5ba805825da76410c181273ba90b1 (v7.0.1) in ci.yml
+release.yml|run: scripts/release --sign|run: scripts/releases --sign|scripts/releases: no such file or folder in the repository
+release.yml|run: scripts/release\n|run: bash scripts/releases\n|scripts/releases: no such file or folder in the repository
 release.yml|run: scripts/release --verify|run: scripts/release --verfy|scripts/release has no option --verfy
 release.yml|run: scripts/release --verify|run: script/release --verify|script/release: no such file or folder in the repository
 ci.yml|path: build/windows/windows-suite/|path: build/windows/windows_suite/|build/windows/windows_suite/: not in the repository, nor a folder the build makes
 ci.yml|path: build/windows/windows-suite/|path: buidl/windows/windows-suite/|buidl/windows/windows-suite/: no such file or folder in the repository
 ci.yml|hashFiles('scripts/install-deps')|hashFiles('scripts/install_deps')|scripts/install_deps: no such file or folder in the repository
 ci.yml|      - name: Check out\n|      - run: echo \${{ hashFiles('scripts/install-deps') }}\n      - name: Check out\n|hashFiles() before the checkout hashes nothing
-ci.yml|run: run.cmd results bench|run: runs.cmd results bench|runs.cmd: the repository, where the artifacts' scripts come from, has no script of that name
+ci.yml|      - name: Run the suite|      - run: setup.cmd\n        shell: cmd\n      - name: Run the suite|setup.cmd: the repository, where the artifacts' scripts come from, has no script of that name
 ci.yml|name: windows-suite\n\n      - name: Run|name: windows_suite\n\n      - name: Run|artifact windows_suite is uploaded by no job it needs
 ci.yml|    needs: linux\n|\n|artifact windows-suite is uploaded by no job it needs
-ci.yml|windows-2025,|windows-2019,|runs on labels it should not (windows-2019) and not on ones it should (windows-2025)
-ci.yml|windows-11-arm]|windows-11-arm64]|runs on labels it should not (windows-11-arm64) and not on ones it should (windows-11-arm)
-ci.yml|runs-on: ubuntu-24.04|runs-on: ubuntu-latest|runs on labels it should not (ubuntu-latest) and not on ones it should (ubuntu-24.04)
+ci.yml|"windows-2025", "windows-11-arm"|"windows-2019", "windows-11-arm"|job windows: runs on labels it should not (windows-2019) and not on ones it should (windows-2025)
+ci.yml|"windows-11-arm"]|"windows-11-arm64"]|job windows: runs on labels it should not (windows-11-arm64) and not on ones it should (windows-11-arm)
+ci.yml|runs-on: ubuntu-24.04|runs-on: ubuntu-latest|job linux: runs on labels it should not (ubuntu-latest) and not on ones it should (ubuntu-24.04)
 ci.yml|image: debian:12|image: debian:11|job linux: checks out the repository, so runs in debian:12's container, not in debian:11
 ci.yml|      options: --privileged\n||job linux: its container is not --privileged
 ci.yml|install -y -qq git zstd|install -y -qq zstd|job linux: debian:12 has no git: install it before actions/checkout
 ci.yml|run: git config --global --add safe.directory "\$GITHUB_WORKSPACE"|run: true|job linux: the checkout belongs to another user
-ci.yml|  pull_request:\n||triggered by {'push': None}; expected {'push': None, 'pull_request': None}
+ci.yml|  pull_request:\n||triggered by {'push': {'branches': ['main']}}; expected
+ci.yml|    branches: [main]\n||triggered by {'push': None, 'pull_request': None}; expected
+ci.yml|          overwrite: true\n||artifact windows-suite: a re-run may refuse a name that exists
+ci.yml|-attempt-\${{ github.run_attempt }}||artifact results-\${{ matrix.runner }}: a re-run may refuse
+ci.yml|github.event.repository.private\n|false\n|job windows, in a private repository: runs on labels it should not (windows-11-arm)
+ci.yml|github.event.repository.private\n|!github.event.repository.private\n|job windows: runs on labels it should not (none) and not on ones it should (windows-11-arm)
+ci.yml|fromJSON(github|fromJSON(vars.RUNNERS) \x7c\x7c fromJSON(github|job windows: its matrix cannot be evaluated: fromJSON of [None] is no JSON
 release.yml|'v[0-9]+.[0-9]+.[0-9]+'|'v*'|triggered by {'push': {'tags': ['v*']}}
 release.yml|"\$GITHUB_REF_NAME" != "v\$version"|"\$GITHUB_REF_NAME" = ""|the tag check passes tag v
 release.yml|"\$GITHUB_REF_NAME" != "v\$version"|"\${GITHUB_REF_NAME#v}" != "v\$version"|the tag check fails tag v
@@ -72,6 +79,22 @@ release.yml|permissions:\n  contents: read|permissions:\n  contents: write|the d
 release.yml|    permissions:\n      contents: write\n||job publish: runs gh release without contents: write
 release.yml|    timeout-minutes: 60\n|    timeout-minutes: 60\n    permissions:\n      contents: write\n|job build: grants write permissions but publishes nothing
 release.yml|    container:\n      image: debian:12\n    timeout-minutes: 60|    timeout-minutes: 60|job build: checks out the repository, so runs in debian:12's container, not in none
+ci.yml|    timeout-minutes: 30\n|    timeout-minutes: 30\n    timeout-minutes: 300\n|duplicate key timeout-minutes
+ci.yml|name: Windows suite (\${{ matrix.runner }})|name: Windows suite (\${{ matrix.runner)|jobs.windows.name: \${{ never closes with }}
+release.yml|if: env.SIGNING == 'true'|if: env.SIGNING = 'true'|jobs.build.steps[6].if: "env.SIGNING = 'true'" is no expression GitHub can read: cannot read "= 'true'"
+release.yml|\${{ github.token }}|\${{ gihub.token }}|jobs.publish.steps[2].env.GH_TOKEN: 'gihub.token' is no expression GitHub can read: unknown context gihub
+ci.yml|hashFiles(|hashFile(|jobs.linux.steps[5].with.key: "hashFile('scripts/install-deps')" is no expression GitHub can read: unknown function hashFile
+ci.yml|        shell: cmd\n|        shell: cmd\n        continue-on-error: true\n|job windows, step 2 "Run the suite with the bench (run.cmd)": continue-on-error lets run.cmd fail and the run pass
+ci.yml|    timeout-minutes: 30\n|    timeout-minutes: 30\n    continue-on-error: true\n|job windows: continue-on-error lets run.cmd fail and the run pass
+ci.yml|    needs: linux\n|    needs: linux\n    if: false\n|job windows: if: false can skip run.cmd, whose failure must fail the run
+ci.yml|        run: .ci/run|        if: github.event_name == 'push'\n        run: .ci/run|job linux, step 6 "Build and test (.ci/run)": if: github.event_name == 'push' can skip .ci/run
+ci.yml|      matrix:\n|      matrix:\n        exclude:\n          - runner: windows-2025\n|job windows: runs on labels it should not (none) and not on ones it should (windows-2025)
+ci.yml|run: .ci/run|run: .ci/run \x7c\x7c true|job linux, step 6 "Build and test (.ci/run)": runs more than .ci/run, which can hide its failure: run it alone
+ci.yml|path: results/|path: result/|result/: no step before it names this folder, so nothing makes it
+ci.yml|path: build/windows/windows-suite/|path: build/bench-windows/windows-suite/|build/bench-windows/windows-suite/: the folder of preset bench-windows, which no step before builds
+ci.yml|shell: cmd|shell: pwsh|runs run.cmd under pwsh, not cmd
+ci.yml|          name: windows-suite\n\n|          name: windows-suite\n          path: suite\n\n|runs run.cmd in ., but the artifacts are put in suite
+release.yml|          if [ "\$GITHUB_REF_NAME" != "v\$version" ]; then|          [ "\$GITHUB_REF_NAME" = "v\$version" ] \x7c cat\n          if false; then|the tag check passes tag v
 EOF
 
 # A workflow missing is named.
