@@ -417,4 +417,13 @@ std::vector<CheckLine> compareReport(const Report& report, const Observations& s
     return Comparison(report, seen).run();
 }
 
+std::vector<UncheckedRow> uncheckedRows(const Report& report, const std::vector<CheckLine>& lines) {
+    std::vector<std::string> labels;
+    labels.reserve(report.rows.size());
+    for (const auto& row : report.rows) {
+        labels.push_back(row.label);
+    }
+    return uncheckedRows(labels, lines);
+}
+
 } // namespace crosscheck

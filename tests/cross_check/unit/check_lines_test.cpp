@@ -45,15 +45,46 @@ TEST(CheckLines, SummaryNamesEachDifferingRowOnceAndSetsTheStatus) {
         {"Core(s)", "", "", "", Verdict::informationDiffers, {}},
         {"NUMA node(s)", "", "", "", Verdict::skipped, {}},
     };
-    EXPECT_EQ(summaryLine(lines), "1 same, 0 differ, 1 known differences, 1 for information, 1 "
-                                  "skipped; no row differs");
-    EXPECT_EQ(exitStatus(lines), 0);
+    const std::vector<std::string> rows = {"CPU(s)"};
+    EXPECT_EQ(summaryLine(lines, {}), "1 same, 0 differ, 1 known differences, 1 for information, "
+                                      "1 skipped; no row differs; every row checked");
+    EXPECT_EQ(exitStatus(lines, {}), 0);
+    const auto unchecked = uncheckedRows(rows, lines);
+    EXPECT_EQ(summaryLine(lines, unchecked),
+              "1 same, 0 differ, 1 known differences, 1 for information, 1 skipped; no row "
+              "differs; rows unchecked: Model, Core(s), NUMA node(s)");
+    EXPECT_EQ(exitStatus(lines, unchecked), 3);
     lines.push_back({"Flags", "", "", "", Verdict::differs, {}});
     lines.push_back({"L2 cache", "", "", "", Verdict::differs, {}});
     lines.push_back({"Flags", "", "", "", Verdict::differs, {}});
-    EXPECT_EQ(summaryLine(lines), "1 same, 3 differ, 1 known differences, 1 for information, 1 "
-                                  "skipped; rows that differ: Flags, L2 cache");
-    EXPECT_EQ(exitStatus(lines), 1);
+    EXPECT_EQ(summaryLine(lines, unchecked),
+              "1 same, 3 differ, 1 known differences, 1 for information, 1 skipped; rows that "
+              "differ: Flags, L2 cache; rows unchecked: Model, Core(s), NUMA node(s)");
+    EXPECT_EQ(exitStatus(lines, unchecked), 1);
+}
+
+TEST(CheckLines, ARowIsCheckedWhenAnAnsweringSourceAgreesAndNoneDiffers) {
+    const std::vector<CheckLine> lines = {
+        {"CPU(s)", "", "WMI", "", Verdict::skipped, "error 5"},
+        {"CPU(s)", "", "affinity", "", Verdict::same, {}},
+        {"Model", "", "registry", "", Verdict::same, {}},
+        {"Model", "", "CPUID", "", Verdict::knownDifference, "under x64 emulation"},
+        {"Core(s)", "", "SMBIOS", "", Verdict::informationSame, "firmware"},
+        {"Hypervisor", "", "CPUID", "", Verdict::same, {}}, // no row, and rightly so
+        {"NUMA node(s)", "", "records", "", Verdict::skipped, "error 87"},
+    };
+    const std::vector<std::string> rows = {"CPU(s)", "Model", "Core(s)", "L2 cache"};
+    const auto unchecked = uncheckedRows(rows, lines);
+    ASSERT_EQ(unchecked.size(), 3U);
+    EXPECT_EQ(formatUnchecked(unchecked[0]),
+              "Core(s): unchecked, no source that answered agrees: SMBIOS: same (information "
+              "only) (firmware)");
+    EXPECT_EQ(formatUnchecked(unchecked[1]),
+              "L2 cache: unchecked, no source that answered agrees: no source compares it");
+    // A row the report lacks, whose source did not answer, is unchecked as well.
+    EXPECT_EQ(formatUnchecked(unchecked[2]),
+              "NUMA node(s): unchecked, no source that answered agrees: records: skipped (error "
+              "87)");
 }
 
 } // namespace
