@@ -39,7 +39,9 @@ constexpr std::array<std::string_view, 16> fixedRows = {
 };
 constexpr std::size_t cacheRowsBefore = 13;
 
-// A cache row's label, "L<level>[d|i] cache", read back into the level and kind it sorts by.
+// A cache row's label, "L<level>[d|i] cache", read back into the level and kind it sorts by. Only
+// a label exactly as the report writes it counts: "L01d cache" names no row of a report, and
+// must not pass as a second label of the L1 data caches.
 std::optional<std::pair<std::uint64_t, std::string>> cacheLabelKey(std::string_view label) {
     constexpr std::string_view suffix = " cache";
     if (!label.starts_with('L') || !label.ends_with(suffix)) {
@@ -53,7 +55,8 @@ std::optional<std::pair<std::uint64_t, std::string>> cacheLabelKey(std::string_v
     }
     std::uint64_t level = 0;
     const auto [end, error] = std::from_chars(middle.data(), middle.data() + middle.size(), level);
-    if (middle.empty() || error != std::errc() || end != middle.data() + middle.size()) {
+    if (middle.empty() || error != std::errc() || end != middle.data() + middle.size() ||
+        cacheLabel(level, kind) != label) {
         return std::nullopt;
     }
     return std::pair{level, kind};

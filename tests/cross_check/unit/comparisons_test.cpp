@@ -255,6 +255,17 @@ TEST(Comparisons, EachRowChangedRemovedOrAddedFailsNamingThatRow) {
              return replaced(t, "L3 cache:", "L2d cache:           1.5 MiB\nL3 cache:");
          },
          {"L2d cache"}},
+        // Labels the report never writes, though they read as the level of one it does.
+        {"an L1 data cache with a leading zero",
+         [](std::string t) {
+             return replaced(t, "L1i cache:", "L01d cache:          1.0 GiB\nL1i cache:");
+         },
+         {"L01d cache"}},
+        {"an L3 cache with leading zeros",
+         [](std::string t) {
+             return replaced(t, "Virtualization:", "L003 cache:          7 B\nVirtualization:");
+         },
+         {"L003 cache"}},
         {"a row no report has",
          [](std::string t) { return t + "Boost:               on\n"; },
          {"Boost"}},
