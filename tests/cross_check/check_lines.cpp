@@ -35,14 +35,18 @@ std::string shownValue(const std::optional<std::string>& value) {
     if (!value) {
         return "no row";
     }
+    return "\"" + shownLabel(*value) + "\"";
+}
+
+std::string shownLabel(std::string_view label) {
     constexpr std::string_view hex = "0123456789ABCDEF";
-    std::string shown = "\"";
-    for (const char c : *value) {
+    std::string shown;
+    for (const char c : label) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             shown += '\\';
             shown += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
+        } else if (byte < 0x20 || byte >= 0x7F) {
             shown += "\\x";
             shown += hex[byte >> 4U];
             shown += hex[byte & 0xFU];
@@ -50,11 +54,11 @@ std::string shownValue(const std::optional<std::string>& value) {
             shown += c;
         }
     }
-    return shown + "\"";
+    return shown;
 }
 
 std::string formatLine(const CheckLine& line) {
-    std::string text = line.row + ": ";
+    std::string text = shownLabel(line.row) + ": ";
     if (line.verdict == Verdict::skipped) {
         text += line.source + ": skipped";
     } else {
@@ -106,7 +110,8 @@ std::vector<UncheckedRow> uncheckedRows(const std::vector<std::string>& reportRo
 }
 
 std::string formatUnchecked(const UncheckedRow& unchecked) {
-    return unchecked.row + ": unchecked, no source that answered agrees: " + unchecked.why;
+    return shownLabel(unchecked.row) + ": unchecked, no source that answered agrees: " +
+           unchecked.why;
 }
 
 std::string summaryLine(const std::vector<CheckLine>& lines,
@@ -130,7 +135,7 @@ std::string summaryLine(const std::vector<CheckLine>& lines,
     } else {
         text += "rows that differ:";
         for (std::size_t i = 0; i < differing.size(); ++i) {
-            text += (i == 0 ? " " : ", ") + differing[i];
+            text += (i == 0 ? " " : ", ") + shownLabel(differing[i]);
         }
     }
     if (unchecked.empty()) {
@@ -138,7 +143,7 @@ std::string summaryLine(const std::vector<CheckLine>& lines,
     }
     text += "; rows unchecked:";
     for (std::size_t i = 0; i < unchecked.size(); ++i) {
-        text += (i == 0 ? " " : ", ") + unchecked[i].row;
+        text += (i == 0 ? " " : ", ") + shownLabel(unchecked[i].row);
     }
     return text;
 }

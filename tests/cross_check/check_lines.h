@@ -33,9 +33,14 @@ struct UncheckedRow {
     std::string why;
 };
 
-// A value in double quotes, with quotes, backslashes and control bytes escaped so that the line
-// stays one line; "no row" for a row that is not there.
+// A value in double quotes, with quotes, backslashes, control bytes and every byte from 0x80 up
+// escaped, so that the line stays one line of plain ASCII that no terminal acts on (a byte order
+// mark, C1 controls such as U+009B, bytes that are no UTF-8); "no row" for a row that is not
+// there.
 std::string shownValue(const std::optional<std::string>& value);
+
+// A report's label as the check's lines and summary show it: escaped as a value is, unquoted.
+std::string shownLabel(std::string_view label);
 
 std::string formatLine(const CheckLine& line);
 

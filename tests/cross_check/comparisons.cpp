@@ -399,7 +399,7 @@ class Comparison {
             }
             if (previous != nullptr && *here < *rank(previous->label)) {
                 add({row.label,
-                     "after " + previous->label,
+                     "after " + shownLabel(previous->label),
                      "the order of a report's rows",
                      "before it",
                      Verdict::differs,

@@ -14,10 +14,34 @@ TEST(CheckLines, ValuesStayOnOneLine) {
     EXPECT_EQ(shownValue("a \"b\" c\\d"), "\"a \\\"b\\\" c\\\\d\"");
     EXPECT_EQ(shownValue(std::string("x\r\n\t\x7F\x1B[2J\0y", 11)),
               "\"x\\x0D\\x0A\\x09\\x7F\\x1B[2J\\x00y\"");
-    EXPECT_EQ(shownValue("Gr\xC3\xB6\xC3\x9F"
-                         "e"),
-              "\"Gr\xC3\xB6\xC3\x9F"
-              "e\"");
+    // From 0x80 up every byte is escaped: a byte order mark, U+009B (a terminal's CSI), bytes
+    // that are no UTF-8, and letters alike.
+    EXPECT_EQ(shownValue("\xEF\xBB\xBF"
+                         "a\xC2\x9B"
+                         "2J\xFF"
+                         "Gr\xC3\xB6"
+                         "\x80"),
+              "\"\\xEF\\xBB\\xBFa\\xC2\\x9B2J\\xFFGr\\xC3\\xB6\\x80\"");
+}
+
+TEST(CheckLines, LabelsAreShownEscapedAsValuesAre) {
+    const std::string label = "\xEF\xBB\xBF"
+                              "Boost\x1B[2J\xC2\x9B";
+    const std::string shown = "\\xEF\\xBB\\xBFBoost\\x1B[2J\\xC2\\x9B";
+    EXPECT_EQ(shownLabel(label), shown);
+    const std::vector<CheckLine> lines = {
+        {label, "\"on\"", "the rows a report has", "no row", Verdict::differs, {}},
+        {label, {}, "WMI", {}, Verdict::skipped, "error 5"},
+    };
+    EXPECT_EQ(formatLine(lines[0]), shown + ": \"on\"; the rows a report has: no row; differs");
+    EXPECT_EQ(formatLine(lines[1]), shown + ": WMI: skipped (error 5)");
+    const std::vector<UncheckedRow> unchecked = {{label, "no source compares it"}};
+    EXPECT_EQ(formatUnchecked(unchecked[0]),
+              shown + ": unchecked, no source that answered agrees: no source compares it");
+    EXPECT_EQ(summaryLine(lines, unchecked),
+              "0 same, 1 differ, 0 known differences, 0 for information, 1 skipped; rows that "
+              "differ: " +
+                  shown + "; rows unchecked: " + shown);
 }
 
 TEST(CheckLines, EachLineNamesRowValuesSourceAndVerdict) {

@@ -501,6 +501,34 @@ TEST(Comparisons, CPUsComeFromWMIOnlyWhenItAnswersForTheWholeMachine) {
         << printed(lines);
 }
 
+TEST(Comparisons, NoByteOfTheReportReachesTheLinesRaw) {
+    const struct {
+        std::string what;
+        std::string report;
+        std::string line;
+    } cases[] = {
+        {"a byte order mark before the first label", "\xEF\xBB\xBF" + i7Report,
+         "\\xEF\\xBB\\xBFArchitecture: \" amd64\"; the rows a report has: no row; differs "
+         "(no source calls for a row of this name)\n"},
+        {"an escape sequence in a label, a C1 control in its value",
+         i7Report + "Boost\x1B[2J:           on\xC2\x9B\n",
+         "Boost\\x1B[2J: \"on\\xC2\\x9B\"; the rows a report has: no row; differs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [lines, unchecked, status, text] = run(c.report, i7Machine());
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        EXPECT_EQ(std::ranges::count_if(text,
+                                        [](char b) {
+                                            const auto byte = static_cast<unsigned char>(b);
+                                            return (byte < 0x20 && b != '\n') || byte >= 0x7F;
+                                        }),
+                  0)
+            << text;
+    }
+}
+
 TEST(Comparisons, CacheTypesOfOneLevelAndKindAddUp) {
     Observations seen = i7Machine();
     // Unified and trace caches share the kind without a letter.
