@@ -4,7 +4,7 @@
 # space. Each row of the report changed or removed, each row that the sources rule out added, a
 # row twice and two rows swapped fail with exit status 1, naming exactly that row; a text that is
 # no report gives 2; rows whose registry values are of a type the check does not read are named
-# as unchecked, with exit status 3, whatever the report says of them.
+# as unchecked, with exit status 3 and the type named, whatever the report says of them.
 # The cases are made from whatever this machine's report holds, so they pass on any machine.
 source "$(dirname "$0")/../e2e/lib/common.sh"
 source "$(dirname "$0")/../e2e/lib/registry.sh"
@@ -129,8 +129,12 @@ expect_unchecked() {
         fail "$1: exit status $check_status, expected 3; output:"$'\n'"$(cat "$check_out")"
     [[ "$(summary)" == *"; no row differs; rows unchecked: Model name, CPU max MHz" ]] ||
         fail "$1: summary $(summary)"
-    grep -q -F "CPU max MHz: unchecked, no source that answered agrees: registry ~MHz: skipped" \
-        "$check_out" || fail "$1: no reason for CPU max MHz:"$'\n'"$(cat "$check_out")"
+    grep -q -F "CPU max MHz: unchecked, no source that answered agrees: registry ~MHz: skipped \
+(~MHz is REG_SZ, not REG_DWORD)" "$check_out" ||
+        fail "$1: no type named for CPU max MHz:"$'\n'"$(cat "$check_out")"
+    grep -q -F "Model name: unchecked, no source that answered agrees: registry \
+ProcessorNameString: skipped (ProcessorNameString is REG_MULTI_SZ, not REG_SZ)" "$check_out" ||
+        fail "$1: no type named for Model name:"$'\n'"$(cat "$check_out")"
 }
 set_cpu_value ProcessorNameString REG_MULTI_SZ "Intel(R) Xeon(R) Platinum 9999"
 set_cpu_value "~MHz" REG_SZ 9999
