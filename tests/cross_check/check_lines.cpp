@@ -110,8 +110,8 @@ std::vector<UncheckedRow> uncheckedRows(const std::vector<std::string>& reportRo
 }
 
 std::string formatUnchecked(const UncheckedRow& unchecked) {
-    return shownLabel(unchecked.row) + ": unchecked, no source that answered agrees: " +
-           unchecked.why;
+    return shownLabel(unchecked.row) +
+           ": unchecked, no source that answered agrees: " + unchecked.why;
 }
 
 std::string summaryLine(const std::vector<CheckLine>& lines,
