@@ -234,13 +234,13 @@ class Comparison {
     void topologyRows() {
         constexpr std::array<std::string_view, 5> rows = {
             "Socket(s)", "Core(s)", "Core(s) per socket", "Thread(s) per core", "NUMA node(s)"};
-        const std::string source = "GetLogicalProcessorInformation";
         if (!seen_.topology) {
             for (const auto row : rows) {
-                skip(row, source, seen_.topology.error());
+                skip(row, "the topology records", seen_.topology.error());
             }
         } else {
             const TopologyCounts& counts = *seen_.topology;
+            const std::string& source = counts.source;
             compare("Socket(s)", source + " package records", countText(counts.packages));
             compare("Core(s)", source + " core records", countText(counts.cores));
             compare("Core(s) per socket", source + " cores per package",
@@ -276,15 +276,15 @@ class Comparison {
     }
 
     void cacheRows() {
-        const std::string source = "GetLogicalProcessorInformation cache records";
         if (!seen_.topology) {
             for (const auto& row : report_.rows) {
                 if (cacheLabelKey(row.label)) {
-                    skip(row.label, source, seen_.topology.error());
+                    skip(row.label, "the topology records", seen_.topology.error());
                 }
             }
             return;
         }
+        const std::string source = seen_.topology->source + " cache records";
         std::map<std::pair<std::uint64_t, std::string>, std::uint64_t> totals;
         for (const auto& [key, bytes] : seen_.topology->cacheBytes) {
             totals[{key.level, cacheKind(key.type)}] += bytes;

@@ -1,4 +1,6 @@
 #include "comparisons.h"
+#include "topology_record_bytes.h"
+#include "topology_records.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,7 @@ Observations i7Machine() {
     seen.cpuid.hypervisor = CPUIDWords{0x40000001, word("KVMK"), word("VMKV"), word("M\0\0\0")};
     seen.affinity = {12, {}};
     TopologyCounts counts;
+    counts.source = "GetLogicalProcessorInformation";
     counts.packages = 1;
     counts.cores = 6;
     counts.numaNodes = 1;
@@ -392,8 +395,8 @@ TEST(Comparisons, ARowNoSourceThatAnsweredAgreesWithIsNamedAndFailsTheRun) {
          {"Socket(s)", "Core(s)", "Core(s) per socket", "Thread(s) per core", "NUMA node(s)",
           "L1d cache", "L1i cache", "L2 cache", "L3 cache"},
          // The firmware's count is there, but for information only.
-         "Socket(s): unchecked, no source that answered agrees: GetLogicalProcessorInformation: "
-         "skipped (GetLogicalProcessorInformation: error 87); WMI "
+         "Socket(s): unchecked, no source that answered agrees: the topology records: skipped "
+         "(GetLogicalProcessorInformation: error 87); WMI "
          "Win32_ComputerSystem.NumberOfProcessors: same (information only) (SMBIOS, which a "
          "virtual machine fills from its virtual firmware)\n"},
         {"flags under emulation, none that Windows says are present",
@@ -470,8 +473,7 @@ TEST(Comparisons, AHyperVGuestsOwnReportPasses) {
     // is present, and the guest sees no VMX.
     Observations seen = i7Machine();
     seen.cpuid.signature.ecx = 0x80000001; // sse3, hypervisor
-    seen.cpuid.hypervisor =
-        CPUIDWords{0x4000000B, word("Micr"), word("osof"), word("t Hv")};
+    seen.cpuid.hypervisor = CPUIDWords{0x4000000B, word("Micr"), word("osof"), word("t Hv")};
     seen.wmi.hypervisorPresent = true;
     std::string report = replaced(i7Report, "Virtualization:      VT-x\n", "");
     report = replaced(report, "KVMKVMKVM", "Microsoft Hv");
@@ -481,6 +483,43 @@ TEST(Comparisons, AHyperVGuestsOwnReportPasses) {
     EXPECT_TRUE(unchecked.empty()) << text;
     EXPECT_NE(text.find("Hypervisor: \"Microsoft Hv\"; WMI Win32_ComputerSystem.HypervisorPresent: "
                         "TRUE, so a row; same\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(Comparisons, ATwoGroupMachinesOwnReportPassesWithEveryRowChecked) {
+    // Its records are made up (see twoGroupMachine); the process runs in one group of eight
+    // logical processors, which is what the report counts.
+    const auto decoded = decodeTopologyRecords(test::twoGroupMachine());
+    ASSERT_TRUE(decoded.has_value()) << decoded.error();
+    auto counts = agreeingRecords(*decoded, 16, 2);
+    ASSERT_TRUE(counts.has_value()) << counts.error();
+    counts->source = "GetLogicalProcessorInformationEx (every group)";
+    Observations seen = i7Machine();
+    seen.affinity = {8, "the machine has 2 processor groups"};
+    seen.topology = *counts;
+    seen.wmi.logicalProcessors = 16;
+    seen.wmi.cores = 8;
+    seen.wmi.processors = 2;
+    std::string report = replaced(i7Report, "CPU(s):              12", "CPU(s):              8");
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"Socket(s):           1", "Socket(s):           2"},
+             {"Core(s):             6", "Core(s):             8"},
+             {"per socket:  6", "per socket:  4"},
+             {"per core:  2", "per core:  1"},
+             {"node(s):        1", "node(s):        2"},
+             {"L1d cache:           192.0 KiB", "L1d cache:           384.0 KiB"},
+             {"L1i cache:           192.0 KiB", "L1i cache:           256.0 KiB"},
+             {"L2 cache:            1.5 MiB", "L2 cache:            8.0 MiB"},
+             {"L3 cache:            12.0 MiB", "L3 cache:            64.0 MiB"},
+         }) {
+        report = replaced(report, from, to);
+    }
+    const auto [lines, unchecked, status, text] = run(report, seen);
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_TRUE(unchecked.empty()) << text;
+    EXPECT_NE(text.find("L3 cache: \"64.0 MiB\"; GetLogicalProcessorInformationEx (every group) "
+                        "cache records: \"64.0 MiB\"; same\n"),
               std::string::npos)
         << text;
 }
@@ -533,7 +572,8 @@ TEST(Comparisons, CacheTypesOfOneLevelAndKindAddUp) {
     Observations seen = i7Machine();
     // Unified and trace caches share the kind without a letter.
     seen.topology->cacheBytes[{3, 3}] = 12582912;
-    const auto [lines, unchecked, status, text] = run(replaced(i7Report, "12.0 MiB", "24.0 MiB"), seen);
+    const auto [lines, unchecked, status, text] =
+        run(replaced(i7Report, "12.0 MiB", "24.0 MiB"), seen);
     EXPECT_EQ(status, 0) << text;
     EXPECT_TRUE(unchecked.empty()) << text;
 }
