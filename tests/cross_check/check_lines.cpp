@@ -35,7 +35,10 @@ std::string shownValue(const std::optional<std::string>& value) {
     if (!value) {
         return "no row";
     }
-    return "\"" + shownLabel(*value) + "\"";
+    std::string shown = "\"";
+    shown += shownLabel(*value);
+    shown += '"';
+    return shown;
 }
 
 std::string shownLabel(std::string_view label) {
