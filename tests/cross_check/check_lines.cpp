@@ -35,14 +35,21 @@ std::string shownValue(const std::optional<std::string>& value) {
     if (!value) {
         return "no row";
     }
-    constexpr std::string_view hex = "0123456789ABCDEF";
     std::string shown = "\"";
-    for (const char c : *value) {
+    shown += shownLabel(*value);
+    shown += '"';
+    return shown;
+}
+
+std::string shownLabel(std::string_view label) {
+    constexpr std::string_view hex = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : label) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             shown += '\\';
             shown += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
+        } else if (byte < 0x20 || byte >= 0x7F) {
             shown += "\\x";
             shown += hex[byte >> 4U];
             shown += hex[byte & 0xFU];
@@ -50,11 +57,11 @@ std::string shownValue(const std::optional<std::string>& value) {
             shown += c;
         }
     }
-    return shown + "\"";
+    return shown;
 }
 
 std::string formatLine(const CheckLine& line) {
-    std::string text = line.row + ": ";
+    std::string text = shownLabel(line.row) + ": ";
     if (line.verdict == Verdict::skipped) {
         text += line.source + ": skipped";
     } else {
@@ -67,7 +74,51 @@ std::string formatLine(const CheckLine& line) {
     return text;
 }
 
-std::string summaryLine(const std::vector<CheckLine>& lines) {
+std::vector<UncheckedRow> uncheckedRows(const std::vector<std::string>& reportRows,
+                                        const std::vector<CheckLine>& lines) {
+    std::vector<std::string> rows;
+    for (const auto& row : reportRows) {
+        if (std::ranges::find(rows, row) == rows.end()) {
+            rows.push_back(row);
+        }
+    }
+    for (const auto& line : lines) {
+        if (std::ranges::find(rows, line.row) == rows.end()) {
+            rows.push_back(line.row);
+        }
+    }
+    std::vector<UncheckedRow> unchecked;
+    for (const auto& row : rows) {
+        std::string why;
+        bool vouched = false;
+        for (const auto& line : lines) {
+            if (line.row != row) {
+                continue;
+            }
+            if (line.verdict == Verdict::same || line.verdict == Verdict::differs) {
+                vouched = true;
+                break;
+            }
+            why += why.empty() ? "" : "; ";
+            why += line.source + ": " + std::string(verdictText(line.verdict));
+            if (!line.note.empty()) {
+                why += " (" + line.note + ")";
+            }
+        }
+        if (!vouched) {
+            unchecked.push_back({row, why.empty() ? "no source compares it" : why});
+        }
+    }
+    return unchecked;
+}
+
+std::string formatUnchecked(const UncheckedRow& unchecked) {
+    return shownLabel(unchecked.row) +
+           ": unchecked, no source that answered agrees: " + unchecked.why;
+}
+
+std::string summaryLine(const std::vector<CheckLine>& lines,
+                        const std::vector<UncheckedRow>& unchecked) {
     std::vector<std::string> differing;
     for (const CheckLine& line : lines) {
         if (line.verdict == Verdict::differs &&
@@ -83,17 +134,28 @@ std::string summaryLine(const std::vector<CheckLine>& lines) {
                        countOf(lines, Verdict::informationDiffers)) +
         " for information, " + std::to_string(countOf(lines, Verdict::skipped)) + " skipped; ";
     if (differing.empty()) {
-        return text + "no row differs";
+        text += "no row differs";
+    } else {
+        text += "rows that differ:";
+        for (std::size_t i = 0; i < differing.size(); ++i) {
+            text += (i == 0 ? " " : ", ") + shownLabel(differing[i]);
+        }
     }
-    text += "rows that differ:";
-    for (std::size_t i = 0; i < differing.size(); ++i) {
-        text += (i == 0 ? " " : ", ") + differing[i];
+    if (unchecked.empty()) {
+        return text + "; every row checked";
+    }
+    text += "; rows unchecked:";
+    for (std::size_t i = 0; i < unchecked.size(); ++i) {
+        text += (i == 0 ? " " : ", ") + shownLabel(unchecked[i].row);
     }
     return text;
 }
 
-int exitStatus(const std::vector<CheckLine>& lines) {
-    return countOf(lines, Verdict::differs) > 0 ? 1 : 0;
+int exitStatus(const std::vector<CheckLine>& lines, const std::vector<UncheckedRow>& unchecked) {
+    if (countOf(lines, Verdict::differs) > 0) {
+        return 1;
+    }
+    return unchecked.empty() ? 0 : 3;
 }
 
 } // namespace crosscheck

@@ -39,7 +39,9 @@ constexpr std::array<std::string_view, 16> fixedRows = {
 };
 constexpr std::size_t cacheRowsBefore = 13;
 
-// A cache row's label, "L<level>[d|i] cache", read back into the level and kind it sorts by.
+// A cache row's label, "L<level>[d|i] cache", read back into the level and kind it sorts by. Only
+// a label exactly as the report writes it counts: "L01d cache" names no row of a report, and
+// must not pass as a second label of the L1 data caches.
 std::optional<std::pair<std::uint64_t, std::string>> cacheLabelKey(std::string_view label) {
     constexpr std::string_view suffix = " cache";
     if (!label.starts_with('L') || !label.ends_with(suffix)) {
@@ -53,7 +55,8 @@ std::optional<std::pair<std::uint64_t, std::string>> cacheLabelKey(std::string_v
     }
     std::uint64_t level = 0;
     const auto [end, error] = std::from_chars(middle.data(), middle.data() + middle.size(), level);
-    if (middle.empty() || error != std::errc() || end != middle.data() + middle.size()) {
+    if (middle.empty() || error != std::errc() || end != middle.data() + middle.size() ||
+        cacheLabel(level, kind) != label) {
         return std::nullopt;
     }
     return std::pair{level, kind};
@@ -231,13 +234,13 @@ class Comparison {
     void topologyRows() {
         constexpr std::array<std::string_view, 5> rows = {
             "Socket(s)", "Core(s)", "Core(s) per socket", "Thread(s) per core", "NUMA node(s)"};
-        const std::string source = "GetLogicalProcessorInformation";
         if (!seen_.topology) {
             for (const auto row : rows) {
-                skip(row, source, seen_.topology.error());
+                skip(row, "the topology records", seen_.topology.error());
             }
         } else {
             const TopologyCounts& counts = *seen_.topology;
+            const std::string& source = counts.source;
             compare("Socket(s)", source + " package records", countText(counts.packages));
             compare("Core(s)", source + " core records", countText(counts.cores));
             compare("Core(s) per socket", source + " cores per package",
@@ -273,15 +276,15 @@ class Comparison {
     }
 
     void cacheRows() {
-        const std::string source = "GetLogicalProcessorInformation cache records";
         if (!seen_.topology) {
             for (const auto& row : report_.rows) {
                 if (cacheLabelKey(row.label)) {
-                    skip(row.label, source, seen_.topology.error());
+                    skip(row.label, "the topology records", seen_.topology.error());
                 }
             }
             return;
         }
+        const std::string source = seen_.topology->source + " cache records";
         std::map<std::pair<std::uint64_t, std::string>, std::uint64_t> totals;
         for (const auto& [key, bytes] : seen_.topology->cacheBytes) {
             totals[{key.level, cacheKind(key.type)}] += bytes;
@@ -396,7 +399,7 @@ class Comparison {
             }
             if (previous != nullptr && *here < *rank(previous->label)) {
                 add({row.label,
-                     "after " + previous->label,
+                     "after " + shownLabel(previous->label),
                      "the order of a report's rows",
                      "before it",
                      Verdict::differs,
@@ -415,6 +418,15 @@ class Comparison {
 
 std::vector<CheckLine> compareReport(const Report& report, const Observations& seen) {
     return Comparison(report, seen).run();
+}
+
+std::vector<UncheckedRow> uncheckedRows(const Report& report, const std::vector<CheckLine>& lines) {
+    std::vector<std::string> labels;
+    labels.reserve(report.rows.size());
+    for (const auto& row : report.rows) {
+        labels.push_back(row.label);
+    }
+    return uncheckedRows(labels, lines);
 }
 
 } // namespace crosscheck

@@ -12,4 +12,7 @@ namespace crosscheck {
 
 std::vector<CheckLine> compareReport(const Report& report, const Observations& seen);
 
+// The rows of the report, and those the sources called for, that the lines leave unchecked.
+std::vector<UncheckedRow> uncheckedRows(const Report& report, const std::vector<CheckLine>& lines);
+
 } // namespace crosscheck

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# cross_check.exe on the real report of chipsheet.exe under Wine: that report passes, and so
-# does one written after the registry's model name gained runs of white space. Each row of the
-# report changed or removed, each row that the sources rule out added, a row twice and two rows
-# swapped fail with exit status 1, naming exactly that row; a text that is no report gives 2.
+# cross_check.exe on the real report of chipsheet.exe under Wine: that report passes with every
+# row checked, and so does one written after the registry's model name gained runs of white
+# space. Each row of the report changed or removed, each row that the sources rule out added, a
+# row twice and two rows swapped fail with exit status 1, naming exactly that row; a text that is
+# no report gives 2; rows whose registry values are of a type the check does not read are named
+# as unchecked, with exit status 3 and the type named, whatever the report says of them.
 # The cases are made from whatever this machine's report holds, so they pass on any machine.
 source "$(dirname "$0")/../e2e/lib/common.sh"
 source "$(dirname "$0")/../e2e/lib/registry.sh"
@@ -33,14 +35,15 @@ expect_only_row_differs() {
     run_check "$work_dir/case.txt"
     [ "$check_status" = 1 ] ||
         fail "$what: exit status $check_status, expected 1; output:"$'\n'"$(cat "$check_out")"
-    [[ "$(summary)" == *"; rows that differ: $row" ]] ||
+    [[ "$(summary)" == *"; rows that differ: $row; every row checked" ]] ||
         fail "$what: expected only '$row' to differ; summary: $(summary)"
 }
 
 # The real report passes, and every row of it is compared with a source that agrees.
 run_check "$report"
 [ "$check_status" = 0 ] || fail "the real report: exit status $check_status; output:"$'\n'"$(cat "$check_out")"
-[[ "$(summary)" == *"; no row differs" ]] || fail "the real report: summary $(summary)"
+[[ "$(summary)" == *"; no row differs; every row checked" ]] ||
+    fail "the real report: summary $(summary)"
 labels=()
 while IFS= read -r line; do
     label=${line%%:*}
@@ -116,5 +119,37 @@ run_check "$work_dir/spaced.txt"
 expect_equal "$check_status" 0 "exit status on the report of a spaced model name"
 cp "$report" "$work_dir/case.txt"
 expect_only_row_differs "the report of before the change" "Model name"
+
+# The model name and the clock of types the check does not read: neither row can be checked,
+# whether the report has them, made up, or not, and the run says so.
+#   expect_unchecked WHAT
+expect_unchecked() {
+    run_check "$work_dir/case.txt"
+    [ "$check_status" = 3 ] ||
+        fail "$1: exit status $check_status, expected 3; output:"$'\n'"$(cat "$check_out")"
+    [[ "$(summary)" == *"; no row differs; rows unchecked: Model name, CPU max MHz" ]] ||
+        fail "$1: summary $(summary)"
+    grep -q -F "CPU max MHz: unchecked, no source that answered agrees: registry ~MHz: skipped \
+(~MHz is REG_SZ, not REG_DWORD)" "$check_out" ||
+        fail "$1: no type named for CPU max MHz:"$'\n'"$(cat "$check_out")"
+    grep -q -F "Model name: unchecked, no source that answered agrees: registry \
+ProcessorNameString: skipped (ProcessorNameString is REG_MULTI_SZ, not REG_SZ)" "$check_out" ||
+        fail "$1: no type named for Model name:"$'\n'"$(cat "$check_out")"
+}
+set_cpu_value ProcessorNameString REG_MULTI_SZ "Intel(R) Xeon(R) Platinum 9999"
+set_cpu_value "~MHz" REG_SZ 9999
+run_chipsheet "$work_dir/case.txt"
+expect_unchecked "the report of those values"
+grep -a -v -E '^(Model name|CPU max MHz):' "$report" >"$work_dir/without.txt"
+cp "$work_dir/without.txt" "$work_dir/case.txt"
+expect_unchecked "a report without those rows"
+awk -v name="$(row "Model name" "Intel(R) Xeon(R) Platinum 9999")" \
+    -v mhz="$(row "CPU max MHz" 9999)" '
+    !mhz_done && /^(L[0-9]+[di]? cache|Virtualization|Hypervisor|Flags):/ { print mhz; mhz_done = 1 }
+    { print }
+    /^Vendor ID:/ { print name }
+    END { if (!mhz_done) print mhz }' "$work_dir/without.txt" >"$work_dir/case.txt"
+expect_unchecked "a report with those rows made up"
+
 echo "the check's lines on the real report:"
 cat "$work_dir/real-check.txt"

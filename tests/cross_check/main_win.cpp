@@ -1,6 +1,8 @@
 // cross_check REPORT: every row of a report that chipsheet.exe wrote, against what Windows and
-// the processor say through sources of the check's own. One line per comparison, then a
-// summary; exit status 0 when no row differs, 1 when one does, 2 when REPORT is no report.
+// the processor say through sources of the check's own. One line per comparison, one per row
+// that no source that answered vouches for, then a summary; exit status 0 when every row is
+// checked, 1 when a row differs, 3 when none differs but a row is unchecked, 2 when REPORT is no
+// report.
 #include "comparisons.h"
 #include "file_bytes_win.h"
 #include "sources_win.h"
@@ -69,7 +71,11 @@ int wmain(int argc, wchar_t** argv) {
     for (const auto& line : lines) {
         writeLine(formatLine(line));
     }
-    writeLine(summaryLine(lines));
+    const auto unchecked = uncheckedRows(*report, lines);
+    for (const auto& row : unchecked) {
+        writeLine(formatUnchecked(row));
+    }
+    writeLine(summaryLine(lines, unchecked));
     std::fflush(stdout);
-    return exitStatus(lines);
+    return exitStatus(lines, unchecked);
 }

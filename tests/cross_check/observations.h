@@ -33,8 +33,10 @@ struct CacheKey {
     auto operator<=>(const CacheKey&) const = default;
 };
 
-// The records of GetLogicalProcessorInformation.
+// The topology records: of GetLogicalProcessorInformation on a machine of one processor group,
+// of GetLogicalProcessorInformationEx, read by the check itself, where there are more.
 struct TopologyCounts {
+    std::string source; // the call the records came from
     std::uint64_t packages = 0;
     std::uint64_t cores = 0;
     std::uint64_t numaNodes = 0;

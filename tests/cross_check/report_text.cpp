@@ -1,5 +1,7 @@
 #include "report_text.h"
 
+#include "check_lines.h"
+
 #include <algorithm>
 
 namespace crosscheck {
@@ -16,12 +18,11 @@ std::size_t characters(std::string_view text) {
         text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; }));
 }
 
+// The start of a line, escaped as the check's lines show values, so that no byte of it acts on
+// the terminal.
 std::string shown(std::string_view line) {
     constexpr std::size_t most = 60;
-    std::string text(line.substr(0, most));
-    std::ranges::replace_if(
-        text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
-    return '\'' + text + (line.size() > most ? "'..." : "'");
+    return '\'' + shownLabel(line.substr(0, most)) + (line.size() > most ? "'..." : "'");
 }
 
 // The label, its colon, the fill up to the field's width, one space, the value.

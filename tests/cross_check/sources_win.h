@@ -14,7 +14,11 @@
 namespace crosscheck {
 
 RegistryValues readRegistry();
+// The older call's records on a machine of one processor group, every group's where there
+// are more.
 Answer<TopologyCounts> readTopology();
+// Every group's records, as readTopology reads them on a machine of more than one.
+Answer<TopologyCounts> readEveryGroupsTopology();
 WMIAnswers askWMI();
 CPUIDLeaves executeCPUID();
 Affinity readAffinity();

@@ -1,4 +1,6 @@
 #include "comparisons.h"
+#include "topology_record_bytes.h"
+#include "topology_records.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,7 @@ Observations i7Machine() {
     seen.cpuid.hypervisor = CPUIDWords{0x40000001, word("KVMK"), word("VMKV"), word("M\0\0\0")};
     seen.affinity = {12, {}};
     TopologyCounts counts;
+    counts.source = "GetLogicalProcessorInformation";
     counts.packages = 1;
     counts.cores = 6;
     counts.numaNodes = 1;
@@ -77,6 +80,35 @@ std::vector<CheckLine> check(const std::string& text, const Observations& seen) 
     return report ? compareReport(*report, seen) : std::vector<CheckLine>{};
 }
 
+// What the check prints and the status it exits with, as main_win.cpp puts them together.
+struct Run {
+    std::vector<CheckLine> lines;
+    std::vector<std::string> unchecked;
+    int status = -1;
+    std::string printed;
+};
+
+Run run(const std::string& text, const Observations& seen) {
+    Run result;
+    const auto report = parseReport(text);
+    EXPECT_TRUE(report.has_value()) << report.error();
+    if (!report) {
+        return result;
+    }
+    result.lines = compareReport(*report, seen);
+    const auto unchecked = uncheckedRows(*report, result.lines);
+    for (const auto& line : result.lines) {
+        result.printed += formatLine(line) + "\n";
+    }
+    for (const auto& row : unchecked) {
+        result.unchecked.push_back(row.row);
+        result.printed += formatUnchecked(row) + "\n";
+    }
+    result.printed += summaryLine(result.lines, unchecked) + "\n";
+    result.status = exitStatus(result.lines, unchecked);
+    return result;
+}
+
 std::vector<std::string> differingRows(const std::vector<CheckLine>& lines) {
     std::vector<std::string> rows;
     for (const auto& line : lines) {
@@ -102,8 +134,10 @@ std::string printed(const std::vector<CheckLine>& lines) {
 }
 
 TEST(Comparisons, AReportThatAgreesWithEverySourcePasses) {
-    const auto lines = check(i7Report, i7Machine());
-    EXPECT_EQ(exitStatus(lines), 0) << printed(lines);
+    const auto [lines, unchecked, status, text] = run(i7Report, i7Machine());
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_TRUE(unchecked.empty()) << text;
+    EXPECT_TRUE(text.ends_with("; no row differs; every row checked\n")) << text;
     EXPECT_EQ(std::ranges::count(lines, Verdict::skipped, &CheckLine::verdict), 0)
         << printed(lines);
     // Every row of the report is compared with at least one source.
@@ -224,6 +258,17 @@ TEST(Comparisons, EachRowChangedRemovedOrAddedFailsNamingThatRow) {
              return replaced(t, "L3 cache:", "L2d cache:           1.5 MiB\nL3 cache:");
          },
          {"L2d cache"}},
+        // Labels the report never writes, though they read as the level of one it does.
+        {"an L1 data cache with a leading zero",
+         [](std::string t) {
+             return replaced(t, "L1i cache:", "L01d cache:          1.0 GiB\nL1i cache:");
+         },
+         {"L01d cache"}},
+        {"an L3 cache with leading zeros",
+         [](std::string t) {
+             return replaced(t, "Virtualization:", "L003 cache:          7 B\nVirtualization:");
+         },
+         {"L003 cache"}},
         {"a row no report has",
          [](std::string t) { return t + "Boost:               on\n"; },
          {"Boost"}},
@@ -239,11 +284,10 @@ TEST(Comparisons, EachRowChangedRemovedOrAddedFailsNamingThatRow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto lines = check(c.change(i7Report), i7Machine());
-        EXPECT_EQ(exitStatus(lines), 1);
-        EXPECT_EQ(differingRows(lines), c.differing) << printed(lines);
-        EXPECT_NE(summaryLine(lines).find("rows that differ: " + c.differing.front()),
-                  std::string::npos);
+        const auto [lines, unchecked, status, text] = run(c.change(i7Report), i7Machine());
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(differingRows(lines), c.differing) << text;
+        EXPECT_NE(text.find("rows that differ: " + c.differing.front()), std::string::npos);
     }
 }
 
@@ -271,7 +315,7 @@ TEST(Comparisons, RowsTheSourcesCallForFollowTheirAnswers) {
                                "Thread(s) per core:  2\n"
                                "NUMA node(s):        1\n"
                                "Flags:               avx2 fpu lahf_lm lm sse2 sse3\n";
-    const auto lines = check(report, seen);
+    const auto [lines, unchecked, status, text] = run(report, seen);
     // Family, model and stepping against CPUID still differ: the report has no numbers.
     EXPECT_EQ(differingRows(lines), (std::vector<std::string>{"CPU family", "Model", "Stepping"}))
         << printed(lines);
@@ -285,22 +329,17 @@ TEST(Comparisons, RowsTheSourcesCallForFollowTheirAnswers) {
 TEST(Comparisons, ASourceThatCannotSpeakForThisProcessIsSkippedWithItsReason) {
     Observations seen = i7Machine();
     seen.affinity = {2, "this process may run on 2 of the machine's 12 logical processors"};
-    seen.topology = std::unexpected("GetLogicalProcessorInformation: error 87");
     seen.wmi.hypervisorPresent = false; // Wine's answer, under a hypervisor
     seen.wmi.cores = std::unexpected("query of Win32_Processor.NumberOfCores: HRESULT 0x80041010");
     std::string report = replaced(i7Report, "CPU(s):              12", "CPU(s):              2");
     report = replaced(report, "per core:  2", "per core:  mixed");
-    const auto lines = check(report, seen);
-    EXPECT_EQ(exitStatus(lines), 0) << printed(lines);
-    const std::string text = printed(lines);
+    const auto [lines, unchecked, status, text] = run(report, seen);
+    // Each of those rows has another source that answered and agrees.
+    EXPECT_EQ(status, 0) << text;
     for (const std::string expected : {
              "CPU(s): WMI Win32_Processor.NumberOfLogicalProcessors, summed: skipped (this "
              "process may run on 2 of the machine's 12 logical processors)\n",
              "CPU(s): \"2\"; GetProcessAffinityMask, processors of this process: \"2\"; same\n",
-             "Thread(s) per core: GetLogicalProcessorInformation: skipped "
-             "(GetLogicalProcessorInformation: error 87)\n",
-             "L3 cache: GetLogicalProcessorInformation cache records: skipped "
-             "(GetLogicalProcessorInformation: error 87)\n",
              "Hypervisor: WMI Win32_ComputerSystem.HypervisorPresent: skipped (it says FALSE "
              "while CPUID leaf 1 ECX bit 31 is set, so it is taken as not answering)\n",
              "Core(s): WMI Win32_Processor.NumberOfCores, summed: skipped (query of "
@@ -308,19 +347,91 @@ TEST(Comparisons, ASourceThatCannotSpeakForThisProcessIsSkippedWithItsReason) {
          }) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nin:\n" << text;
     }
-    // A report that contradicts only a skipped source still passes; one that contradicts the
-    // affinity does not.
-    EXPECT_EQ(exitStatus(check(
-                  replaced(report, "CPU(s):              2", "CPU(s):              12"), seen)),
-              1);
+    EXPECT_EQ(
+        run(replaced(report, "CPU(s):              2", "CPU(s):              12"), seen).status, 1);
+}
+
+TEST(Comparisons, ARowNoSourceThatAnsweredAgreesWithIsNamedAndFailsTheRun) {
+    const struct {
+        std::string what;
+        std::function<void(Observations&)> change;
+        std::function<std::string(std::string)> report;
+        std::vector<std::string> unchecked;
+        std::string line; // one of the lines that say why
+    } cases[] = {
+        {"the registry's model name and clock of a type the check does not read, the report's "
+         "rows made up",
+         [](Observations& seen) {
+             seen.registry.processorNameString =
+                 std::unexpected("ProcessorNameString is REG_MULTI_SZ, not REG_SZ");
+             seen.registry.megahertz = std::unexpected("~MHz is REG_SZ, not REG_DWORD");
+         },
+         [](std::string t) {
+             t = replaced(t, "Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz",
+                          "Intel(R) Xeon(R) Platinum 9999");
+             return replaced(t, "3192", "9999");
+         },
+         {"Model name", "CPU max MHz"},
+         "CPU max MHz: unchecked, no source that answered agrees: registry ~MHz: skipped (~MHz is "
+         "REG_SZ, not REG_DWORD)\n"},
+        {"the same, both rows deleted",
+         [](Observations& seen) {
+             seen.registry.processorNameString =
+                 std::unexpected("ProcessorNameString is REG_MULTI_SZ, not REG_SZ");
+             seen.registry.megahertz = std::unexpected("~MHz is REG_SZ, not REG_DWORD");
+         },
+         [](std::string t) {
+             t = replaced(t, "Model name:          Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz\n", "");
+             return replaced(t, "CPU max MHz:         3192\n", "");
+         },
+         {"Model name", "CPU max MHz"},
+         "Model name: unchecked, no source that answered agrees: registry ProcessorNameString: "
+         "skipped (ProcessorNameString is REG_MULTI_SZ, not REG_SZ)\n"},
+        {"no topology records",
+         [](Observations& seen) {
+             seen.topology = std::unexpected("GetLogicalProcessorInformation: error 87");
+         },
+         [](std::string t) { return t; },
+         {"Socket(s)", "Core(s)", "Core(s) per socket", "Thread(s) per core", "NUMA node(s)",
+          "L1d cache", "L1i cache", "L2 cache", "L3 cache"},
+         // The firmware's count is there, but for information only.
+         "Socket(s): unchecked, no source that answered agrees: the topology records: skipped "
+         "(GetLogicalProcessorInformation: error 87); WMI "
+         "Win32_ComputerSystem.NumberOfProcessors: same (information only) (SMBIOS, which a "
+         "virtual machine fills from its virtual firmware)\n"},
+        {"flags under emulation, none that Windows says are present",
+         [](Observations& seen) {
+             seen.emulatedOn = "ARM64";
+             seen.presentFeatures.clear();
+         },
+         [](std::string t) { return replaced(t, "sse3 vmx", "sse3 sse4_1 vmx"); },
+         {"Flags"},
+         "Flags: unchecked, no source that answered agrees: CPUID leaves 1, 7 and 0x80000001: "
+         "known difference (under x64 emulation on ARM64"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Observations seen = i7Machine();
+        c.change(seen);
+        const auto [lines, unchecked, status, text] = run(c.report(i7Report), seen);
+        EXPECT_EQ(status, 3) << text;
+        EXPECT_EQ(unchecked, c.unchecked) << text;
+        EXPECT_NE(text.find(c.line), std::string::npos) << c.line << "\nin:\n" << text;
+        std::string named = "; no row differs; rows unchecked: ";
+        for (std::size_t i = 0; i < c.unchecked.size(); ++i) {
+            named += (i == 0 ? "" : ", ") + c.unchecked[i];
+        }
+        EXPECT_TRUE(text.ends_with(named + "\n")) << text;
+    }
 }
 
 TEST(Comparisons, TheFirmwaresCountsAreInformationOnly) {
     Observations seen = i7Machine();
     seen.wmi.cores = 4; // a virtual machine's firmware
     seen.wmi.processors = 2;
-    const auto lines = check(i7Report, seen);
-    EXPECT_EQ(exitStatus(lines), 0) << printed(lines);
+    const auto [lines, unchecked, status, text] = run(i7Report, seen);
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_TRUE(unchecked.empty()) << text;
     EXPECT_EQ(std::ranges::count(lines, Verdict::informationDiffers, &CheckLine::verdict), 2);
     EXPECT_NE(printed(lines).find("Core(s): \"6\"; WMI Win32_Processor.NumberOfCores, summed: "
                                   "\"4\"; not the same (information only) (SMBIOS, which a "
@@ -341,8 +452,9 @@ TEST(Comparisons, UnderEmulationCPUIDDescribesAnotherProcessorThanTheRegistry) {
     report = replaced(report, "Model:               158", "Model:               unknown");
     report = replaced(report, "Stepping:            10", "Stepping:            unknown");
     report = replaced(report, "sse3 vmx", "sse3 sse4_1 vmx");
-    const auto lines = check(report, seen);
-    EXPECT_EQ(exitStatus(lines), 0) << printed(lines);
+    const auto [lines, unchecked, status, text] = run(report, seen);
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_TRUE(unchecked.empty()) << text;
     // Family, model, stepping and flags against CPUID, and the feature Windows says is there.
     EXPECT_EQ(std::ranges::count(lines, Verdict::knownDifference, &CheckLine::verdict), 5)
         << printed(lines);
@@ -356,14 +468,71 @@ TEST(Comparisons, UnderEmulationCPUIDDescribesAnotherProcessorThanTheRegistry) {
         std::vector<std::string>{"CPU family"});
 }
 
+TEST(Comparisons, AHyperVGuestsOwnReportPasses) {
+    // A hosted runner: Hyper-V sets the hypervisor bit and names itself, WMI says a hypervisor
+    // is present, and the guest sees no VMX.
+    Observations seen = i7Machine();
+    seen.cpuid.signature.ecx = 0x80000001; // sse3, hypervisor
+    seen.cpuid.hypervisor = CPUIDWords{0x4000000B, word("Micr"), word("osof"), word("t Hv")};
+    seen.wmi.hypervisorPresent = true;
+    std::string report = replaced(i7Report, "Virtualization:      VT-x\n", "");
+    report = replaced(report, "KVMKVMKVM", "Microsoft Hv");
+    report = replaced(report, " vmx\n", "\n");
+    const auto [lines, unchecked, status, text] = run(report, seen);
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_TRUE(unchecked.empty()) << text;
+    EXPECT_NE(text.find("Hypervisor: \"Microsoft Hv\"; WMI Win32_ComputerSystem.HypervisorPresent: "
+                        "TRUE, so a row; same\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(Comparisons, ATwoGroupMachinesOwnReportPassesWithEveryRowChecked) {
+    // Its records are made up (see twoGroupMachine); the process runs in one group of eight
+    // logical processors, which is what the report counts.
+    const auto decoded = decodeTopologyRecords(test::twoGroupMachine());
+    ASSERT_TRUE(decoded.has_value()) << decoded.error();
+    auto counts = agreeingRecords(*decoded, 16, 2);
+    ASSERT_TRUE(counts.has_value()) << counts.error();
+    counts->source = "GetLogicalProcessorInformationEx (every group)";
+    Observations seen = i7Machine();
+    seen.affinity = {8, "the machine has 2 processor groups"};
+    seen.topology = *counts;
+    seen.wmi.logicalProcessors = 16;
+    seen.wmi.cores = 8;
+    seen.wmi.processors = 2;
+    std::string report = replaced(i7Report, "CPU(s):              12", "CPU(s):              8");
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"Socket(s):           1", "Socket(s):           2"},
+             {"Core(s):             6", "Core(s):             8"},
+             {"per socket:  6", "per socket:  4"},
+             {"per core:  2", "per core:  1"},
+             {"node(s):        1", "node(s):        2"},
+             {"L1d cache:           192.0 KiB", "L1d cache:           384.0 KiB"},
+             {"L1i cache:           192.0 KiB", "L1i cache:           256.0 KiB"},
+             {"L2 cache:            1.5 MiB", "L2 cache:            8.0 MiB"},
+             {"L3 cache:            12.0 MiB", "L3 cache:            64.0 MiB"},
+         }) {
+        report = replaced(report, from, to);
+    }
+    const auto [lines, unchecked, status, text] = run(report, seen);
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_TRUE(unchecked.empty()) << text;
+    EXPECT_NE(text.find("L3 cache: \"64.0 MiB\"; GetLogicalProcessorInformationEx (every group) "
+                        "cache records: \"64.0 MiB\"; same\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST(Comparisons, CPUsComeFromWMIOnlyWhenItAnswersForTheWholeMachine) {
     Observations seen = i7Machine();
     seen.wmi.logicalProcessors = 16;
     EXPECT_EQ(differingRows(check(i7Report, seen)), std::vector<std::string>{"CPU(s)"});
     seen.wmi.logicalProcessors =
         std::unexpected("CoCreateInstance(WbemLocator): HRESULT 0x80040154");
-    const auto lines = check(i7Report, seen);
-    EXPECT_EQ(exitStatus(lines), 0) << printed(lines);
+    const auto [lines, unchecked, status, text] = run(i7Report, seen);
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_TRUE(unchecked.empty()) << text;
     EXPECT_NE(printed(lines).find("CPU(s): WMI Win32_Processor.NumberOfLogicalProcessors, summed: "
                                   "skipped (CoCreateInstance(WbemLocator): HRESULT 0x80040154)\n"
                                   "CPU(s): \"12\"; GetProcessAffinityMask"),
@@ -371,12 +540,42 @@ TEST(Comparisons, CPUsComeFromWMIOnlyWhenItAnswersForTheWholeMachine) {
         << printed(lines);
 }
 
+TEST(Comparisons, NoByteOfTheReportReachesTheLinesRaw) {
+    const struct {
+        std::string what;
+        std::string report;
+        std::string line;
+    } cases[] = {
+        {"a byte order mark before the first label", "\xEF\xBB\xBF" + i7Report,
+         "\\xEF\\xBB\\xBFArchitecture: \" amd64\"; the rows a report has: no row; differs "
+         "(no source calls for a row of this name)\n"},
+        {"an escape sequence in a label, a C1 control in its value",
+         i7Report + "Boost\x1B[2J:           on\xC2\x9B\n",
+         "Boost\\x1B[2J: \"on\\xC2\\x9B\"; the rows a report has: no row; differs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [lines, unchecked, status, text] = run(c.report, i7Machine());
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        EXPECT_EQ(std::ranges::count_if(text,
+                                        [](char b) {
+                                            const auto byte = static_cast<unsigned char>(b);
+                                            return (byte < 0x20 && b != '\n') || byte >= 0x7F;
+                                        }),
+                  0)
+            << text;
+    }
+}
+
 TEST(Comparisons, CacheTypesOfOneLevelAndKindAddUp) {
     Observations seen = i7Machine();
     // Unified and trace caches share the kind without a letter.
     seen.topology->cacheBytes[{3, 3}] = 12582912;
-    const auto lines = check(replaced(i7Report, "12.0 MiB", "24.0 MiB"), seen);
-    EXPECT_EQ(exitStatus(lines), 0) << printed(lines);
+    const auto [lines, unchecked, status, text] =
+        run(replaced(i7Report, "12.0 MiB", "24.0 MiB"), seen);
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_TRUE(unchecked.empty()) << text;
 }
 
 } // namespace
