@@ -9,9 +9,13 @@ rem    the replayed report against report.txt, byte for byte;
 rem 5. with "bench" only: the bench launcher, chipsheet.exe against the floor program, its
 rem    output in RESULTS_FOLDER\bench.txt and the median ratio in bench-ratio.txt: a figure,
 rem    not a gate.
-rem One line per step, then "N passed, N failed"; exit status 1 when a step failed, 2 on a
-rem usage error.
+rem One line per step, then "N passed, N failed"; exit status 1 when a step failed or
+rem unit-tests.txt names no program, 2 on a usage error or when a file an earlier run left in
+rem RESULTS_FOLDER cannot be deleted.
 setlocal EnableExtensions DisableDelayedExpansion
+rem %errorlevel% reads a variable of that name when the environment has one, and then no exit
+rem status below would be the program's own.
+set "ERRORLEVEL="
 if "%~1"=="" goto usage
 if not "%~3"=="" goto usage
 set "bench="
@@ -21,11 +25,25 @@ set "suite=%~dp0"
 set "results=%~f1"
 if not exist "%results%\" mkdir "%results%"
 if not exist "%results%\" goto noResults
+rem No step may report on a file an earlier run left, so every file of a fixed name that a step
+rem writes goes first; the folder's other files are the user's. Each unit-test program's output
+rem is written afresh by its own step.
+set "stale="
+for %%f in (report.txt report-stderr.txt cross-check.txt machine.dump dump.txt) do call :deleteEarlier %%f
+for %%f in (replay-check.txt replayed.txt replayed-stderr.txt) do call :deleteEarlier %%f
+for %%f in (compare-probe-a.txt compare-probe-b.txt compare.txt) do call :deleteEarlier %%f
+for %%f in (bench.txt bench-ratio.txt) do call :deleteEarlier %%f
+if defined stale goto staleResults
 cd /d "%suite%"
 set /a passed=0
 set /a failed=0
 
-for /f "usebackq delims=" %%p in ("%suite%unit-tests.txt") do call :unitTests "%%p"
+set /a listed=0
+if exist "%suite%unit-tests.txt" for /f "usebackq delims=" %%p in ("%suite%unit-tests.txt") do call :unitTests "%%p"
+if %listed% gtr 0 goto listed
+set /a failed+=1
+echo FAILED: unit-tests.txt names no unit-test program, so none ran
+:listed
 
 "%suite%chipsheet.exe" > "%results%\report.txt" 2> "%results%\report-stderr.txt"
 call :result %errorlevel% "chipsheet.exe, its report in report.txt" report-stderr.txt
@@ -41,15 +59,19 @@ call :result %errorlevel% "chipsheet-replay.exe --check machine.dump" replay-che
 call :result %errorlevel% "chipsheet-replay.exe machine.dump, its report in replayed.txt" replayed-stderr.txt
 rem fc /b tells two files apart on Windows. Wine's fc says nothing and exits 0 whatever the
 rem files hold, so fc is first shown two files that differ, and same_bytes.exe compares where
-rem it cannot tell them apart.
+rem it cannot tell them apart. fc's status is read on the very next line: in a .cmd file set
+rem itself makes the error level 0.
 > "%results%\compare-probe-a.txt" echo a
 > "%results%\compare-probe-b.txt" echo b
+set "compare=same_bytes.exe"
 fc /b "%results%\compare-probe-a.txt" "%results%\compare-probe-b.txt" > nul 2>&1
-set "compare=fc /b"
-if not "%errorlevel%"=="1" set "compare=same_bytes.exe"
+if "%errorlevel%"=="1" set "compare=fc /b"
 del "%results%\compare-probe-a.txt" "%results%\compare-probe-b.txt"
-if "%compare%"=="fc /b" fc /b "%results%\replayed.txt" "%results%\report.txt" > "%results%\compare.txt" 2>&1
-if not "%compare%"=="fc /b" "%suite%same_bytes.exe" "%results%\replayed.txt" "%results%\report.txt" > "%results%\compare.txt" 2>&1
+if "%compare%"=="fc /b" (
+    fc /b "%results%\replayed.txt" "%results%\report.txt" > "%results%\compare.txt" 2>&1
+) else (
+    "%suite%same_bytes.exe" "%results%\replayed.txt" "%results%\report.txt" > "%results%\compare.txt" 2>&1
+)
 call :result %errorlevel% "replayed.txt and report.txt the same bytes, by %compare%" compare.txt
 
 if not defined bench goto summary
@@ -67,8 +89,22 @@ if %failed% gtr 0 exit /b 1
 exit /b 0
 
 :unitTests
+set /a listed+=1
 "%suite%%~1" > "%results%\%~n1.txt" 2>&1
 call :result %errorlevel% "%~1" "%~n1.txt"
+exit /b 0
+
+rem   call :deleteEarlier NAME: deletes RESULTS_FOLDER\NAME, a file; sets stale=NAME when it
+rem   stays, or is a folder, whose contents are not run.cmd's to delete.
+:deleteEarlier
+set "attributes="
+for %%f in ("%results%\%~1") do set "attributes=%%~af"
+if not defined attributes exit /b 0
+if /i "%attributes:~0,1%"=="d" goto keptEarlier
+del "%results%\%~1" > nul 2>&1
+if not exist "%results%\%~1" exit /b 0
+:keptEarlier
+if not defined stale set "stale=%~1"
 exit /b 0
 
 rem   call :result STATUS NAME OUTPUT_FILE
@@ -88,4 +124,8 @@ exit /b 2
 
 :noResults
 echo run.cmd: cannot create the results folder %results%
+exit /b 2
+
+:staleResults
+echo run.cmd: cannot delete %results%\%stale%, which an earlier run may have left; move it away
 exit /b 2

@@ -3,10 +3,11 @@
 # folder, its results in a folder of its own, no bench. Every step passes, the last line counts
 # them, and report.txt holds exactly the bytes chipsheet.exe writes. Then a copy of the folder
 # whose cross_check.exe is another program (chipsheet-replay.exe, which takes the report for a
-# bad dump): that step alone fails and run.cmd exits 1. Last, same_bytes.exe, which compares
+# bad dump): that step alone fails and run.cmd exits 1; there a stand-in fc that compares as
+# fc /b does (Wine's cannot) compares the real reports. Last, same_bytes.exe, which compares
 # where fc cannot (Wine's), on files that differ only in their last byte or their length.
 source "$(dirname "$0")/../e2e/lib/common.sh"
-: "${CHIPSHEET_SUITE_DIR:?}"
+: "${CHIPSHEET_SUITE_DIR:?}" "${CHIPSHEET_STAND_IN:?}"
 
 steps=$(($(grep -c . "$CHIPSHEET_SUITE_DIR/unit-tests.txt") + 6))
 
@@ -44,6 +45,7 @@ cmp "$results/report.txt" "$results/replayed.txt" || fail "the replayed report d
 broken=$work_dir/broken-suite
 cp -r "$CHIPSHEET_SUITE_DIR" "$broken"
 cp "$CHIPSHEET_SUITE_DIR/chipsheet-replay.exe" "$broken/cross_check.exe"
+cp "$CHIPSHEET_STAND_IN" "$broken/fc.exe"
 run_suite "$broken" "$work_dir/broken-results"
 expect_equal "$suite_status" 1 "exit status of run.cmd with a failing step"
 expect_equal "$(tail -n 1 "$work_dir/broken-results.lines")" "$((steps - 1)) passed, 1 failed" \
@@ -51,6 +53,11 @@ expect_equal "$(tail -n 1 "$work_dir/broken-results.lines")" "$((steps - 1)) pas
 grep -q -x -F "FAILED: cross_check.exe report.txt - exit status 2, see cross-check.txt" \
     "$work_dir/broken-results.lines" ||
     fail "no line names the failed step:"$'\n'"$(cat "$work_dir/broken-results.lines")"
+grep -q -x -F "passed: replayed.txt and report.txt the same bytes, by fc /b" \
+    "$work_dir/broken-results.lines" ||
+    fail "fc /b did not compare:"$'\n'"$(cat "$work_dir/broken-results.lines")"
+expect_equal "$(grep -c '^fc\.exe /b .*\\replayed\.txt .*\\report\.txt' "$broken/calls.txt")" 1 \
+    "fc's comparisons of the two reports"
 
 # same_bytes.exe A B: 0 when the bytes are the same, 1 when not.
 printf 'Architecture:        amd64\n' >"$work_dir/a.txt"
