@@ -49,22 +49,23 @@ for case in "bad.dump|dump line 3: a second 'processors' line" \
     "cr.dump|dump line 1: the first line must be 'chipsheet-dump 1', not 'chipsheet-dump 1\\x0d\\x0dend'" \
     "utf16.dump|dump line 1: the first line must be 'chipsheet-dump 1', not '\\xff\\xfec\\x00h\\x00i\\x00p\\x00s\\x00h\\x00e\\x00e\\x00t\\x00-\\x00d\\x00u\\x00m\\x00p\\x00 \\x001\\x00'"; do
     replay "$@" "${case%%|*}"
-    [ "$status" = 2 ] || fail "${case%%|*}: status $status, expected 2"
+    expect_status 2 err.txt "${case%%|*}"
     [ -z "$out" ] || fail "${case%%|*}: standard output is not empty: $out"
     [ "$err" = "${case#*|}" ] || fail "${case%%|*}: standard error '$err', expected '${case#*|}'"
 done
 
 replay "$@"
-[ "$status" = 2 ] && [ -n "$err" ] || fail "no arguments: status $status, no usage"
+expect_status 2 err.txt "no arguments"
+[ -n "$err" ] || fail "no arguments: no usage"
 
 replay "$@" good.dump
-[ "$status" = 0 ] || fail "good.dump: status $status"
+expect_status 0 err.txt "good.dump"
 [ "$out" = "$(sed -n 's/^report //p' good.dump)" ] || fail "good.dump: report differs: $out"
 
 sed 's/^report Core(s):             2$/report Core(s):             3/' good.dump >changed.dump
 cmp -s good.dump changed.dump && fail "the change to the expected report did not apply"
 replay "$@" --check good.dump changed.dump
-[ "$status" = 1 ] || fail "--check: status $status, expected 1"
+expect_status 1 err.txt "--check"
 expected='ok good.dump
 FAIL changed.dump: report line 9: expected "Core(s):             3", got "Core(s):             2"'
 [ "$(tr -d '\r' <out.txt)" = "$expected" ] || fail "--check printed '$out'"
@@ -168,7 +169,7 @@ fi
 wide_name=$'Z\u00fcrich-\u65e5\u672c-\u0394.dump'
 cp good.dump "$wide_name"
 replay "$@" "$wide_name"
-[ "$status" = 0 ] || fail "$wide_name: status $status: $err"
+expect_status 0 err.txt "$wide_name"
 [ "$out" = "$(sed -n 's/^report //p' good.dump)" ] || fail "$wide_name: report differs: $out"
 
 # A model name that would retitle the terminal (OSC ... BEL), clear it (CSI 2J), start an 8-bit
@@ -178,7 +179,7 @@ controls='A\\x1b]0;pwned\\x07B\\x1b[2JC\\xc2\\x9b31mD\\xe2\\x80\\xaeE\\xe2\\x81\
 sed "s/Made-up  Processor\\\\x092000/$controls/" good.dump >controls.dump
 cmp -s good.dump controls.dump && fail "the control characters did not reach the dump"
 replay "$@" controls.dump
-[ "$status" = 0 ] || fail "controls.dump: status $status: $err"
+expect_status 0 err.txt "controls.dump"
 expected_row=$'Model name:          A\e]0;pwned\aB\e[2JC\xc2\x9b31mD\xe2\x80\xaeE\xe2\x81\xa6F\xe2\x80\x8fG'
 [ "$(grep -a '^Model name:' out.txt)" = "$expected_row" ] ||
     fail "controls.dump to a file: $(grep -a '^Model name:' out.txt | od -c | head -n 5)"

@@ -15,7 +15,7 @@ keep_wine_server
 report=$work_dir/report.txt
 run_chipsheet "$report"
 expect_round_trip
-expect_equal "$status" 0 "exit status of chipsheet.exe"
+expect_status 0 "$report.err" "exit status of chipsheet.exe"
 
 #   run_check REPORT_FILE; sets $check_status, the output in $check_out
 check_out=$work_dir/check.txt

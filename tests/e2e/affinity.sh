@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib/common.sh"
 out=$work_dir/report.txt
 run_chipsheet "$out" taskset -c 0,1
 expect_round_trip
-expect_equal "$status" 0 "exit status"
+expect_status 0 "$out.err" "exit status"
 expect_row "$out" "CPU(s)" 2
 
 run_chipsheet "$out" taskset -c 0

@@ -36,7 +36,7 @@ run_on_terminal() {
 # A no-break space is white space in a line of UTF-8, so it collapses like the double space.
 set_cpu_value ProcessorNameString REG_SZ $'Z\u00fcrich\u2122\u00a0\u00dcn\u00efcode  CPU'
 run_on_terminal LOCPATH="$locales" LC_ALL=hi_IN.UTF-8
-expect_equal "$status" 0 "exit status"
+expect_status 0 "$out" "exit status"
 expect_equal "$(terminal_row)" "$(row "Model name" $'Z\u00fcrich\u2122 \u00dcn\u00efcode CPU')" \
     "model name on a UTF-8 terminal"
 
@@ -52,7 +52,7 @@ expect_equal "$(terminal_row)" "$(row "Model name" $'Z\ufffdrich CPU')" \
 controls=$'A\e[31mB\aC\bD\x7fE'
 set_cpu_value ProcessorNameString REG_SZ "$controls"
 run_on_terminal LOCPATH="$locales" LC_ALL=hi_IN.UTF-8
-expect_equal "$status" 0 "exit status"
+expect_status 0 "$out" "exit status"
 expect_equal "$(terminal_row)" "$(row "Model name" $'A\ufffd[31mB\ufffdC\ufffdD\ufffdE')" \
     "model name with control characters on a terminal"
 expect_equal "$(terminal_text | grep -a -A1 '^Model name:' | tail -n 1 | cut -d: -f1)" \
@@ -66,7 +66,7 @@ expect_row "$out" "Model name" "$controls"
 directions=$'A\u009b2JB\u202eC\u2066D\u2069E\u0080F\u200fG\u061cH\u200eI'
 set_cpu_value ProcessorNameString REG_SZ "$directions"
 run_on_terminal LOCPATH="$locales" LC_ALL=hi_IN.UTF-8
-expect_equal "$status" 0 "exit status"
+expect_status 0 "$out" "exit status"
 expect_equal "$(terminal_row)" \
     "$(row "Model name" $'A\ufffd2JB\ufffdC\ufffdD\ufffdE\ufffdF\ufffdG\ufffdH\ufffdI')" \
     "model name with C1 and direction controls on a terminal"

@@ -35,14 +35,14 @@ mkdir "$here"
 
 for option in -h --help /?; do
     run_dump "$here" "$option"
-    expect_equal "$status" 0 "exit status of $option"
+    expect_status 0 "$dump_err" "exit status of $option"
     expect_bytes "$dump_out" "$usage" "standard output of $option"
     expect_bytes "$dump_err" "" "standard error of $option"
 done
 
 : "${CHIPSHEET_VERSION:?}"
 run_dump "$here" --version
-expect_equal "$status" 0 "exit status of --version"
+expect_status 0 "$dump_err" "exit status of --version"
 expect_bytes "$dump_out" "chipsheet-dump $CHIPSHEET_VERSION
 " "standard output of --version"
 expect_bytes "$dump_err" "" "standard error of --version"
@@ -51,7 +51,7 @@ expect_bytes "$dump_err" "" "standard error of --version"
 while IFS='#' read -r arguments problem; do
     IFS='|' read -r -a words <<<"$arguments"
     run_dump "$here" "${words[@]}"
-    expect_equal "$status" 2 "exit status of '$arguments'"
+    expect_status 2 "$dump_err" "exit status of '$arguments'"
     expect_bytes "$dump_out" "" "standard output of '$arguments'"
     expect_bytes "$dump_err" "${problem:+$problem
 }$usage_line" "standard error of '$arguments'"
@@ -70,7 +70,7 @@ CASES
 # Without a console (standard streams in files, as here) no argument is a usage error, as it
 # always was; only a program alone on a console of its own saves a file of its own name.
 run_dump "$here"
-expect_equal "$status" 2 "exit status without an argument"
+expect_status 2 "$dump_err" "exit status without an argument"
 expect_bytes "$dump_err" "$usage_line" "standard error without an argument"
 
 expect_equal "$(names_in "$here")" "" "files left by usage errors and help"

@@ -49,16 +49,16 @@ expect_equal "$(shell_verdict)" "ended without waiting, exit status 2" "without 
 expect_equal "$(shown_screen)" "$usage" "the window without a shell"
 
 on_terminal "$elsewhere" "$dump_exe"
-expect_equal "$status" 2 "exit status on a terminal: $(terminal_text)"
+expect_status 2 "$terminal" "exit status on a terminal"
 expect_equal "$(terminal_text)" "$usage" "what the terminal showed"
 
 # From a console window the program shares the console with the shell that started it.
 on_terminal "$elsewhere" cmd /c "$dump_exe"
-expect_equal "$status" 2 "exit status through cmd on a terminal: $(terminal_text)"
+expect_status 2 "$terminal" "exit status through cmd on a terminal"
 expect_equal "$(terminal_text | grep -v '^$')" "$usage" "what the terminal showed through cmd"
 
 through_pipe "$elsewhere" "$CHIPSHEET_DUMP_EXE"
-expect_equal "$status" 2 "exit status into a pipe"
+expect_status 2 "$piped.err" "exit status into a pipe"
 expect_bytes "$piped" "" "standard output into a pipe"
 expect_bytes "$piped.err" "$usage
 " "standard error into a pipe"

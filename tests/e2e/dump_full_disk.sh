@@ -19,6 +19,7 @@ target=$(windows_path "$disk/machine.dump")
 #   dump_on_disk SIZE SEED
 dump_on_disk() {
     after=$(mktemp -d -p "$work_dir")
+    own_wine_server # its server must see the disk
     status=0
     unshare -m bash "$(dirname "$0")/lib/on_small_disk.sh" "$1" "$disk" "$2" "$after" \
         bash -c 'cd "$1" && shift && exec "$@"' run "$work_dir" env LC_ALL=C.UTF-8 \
@@ -33,7 +34,7 @@ older=$work_dir/older
 mkdir "$older"
 printf 'an older dump\n' >"$older/machine.dump"
 dump_on_disk 1m "$older"
-expect_equal "$status" 0 "exit status with room: $(cat "$dump_err")"
+expect_status 0 "$dump_err" "exit status with room"
 expect_equal "$(names_in "$after")" "machine.dump" "files on the disk with room"
 expect_equal "$(head -n 1 "$after/machine.dump")" "chipsheet-dump 1" "first line with room"
 expect_equal "$(tail -n 1 "$after/machine.dump")" "end" "last line with room"
@@ -66,7 +67,7 @@ for seed in "$empty" "$older"; do
     dump_on_disk "$(full_disk_for "$seed")" "$seed"
     # Each failure says all that the run left, so that a rare one can be read from its line.
     left="exit status $status, disk held: $(names_in "$after" | paste -sd ' ')"
-    expect_equal "$status" 1 "exit status on a full disk ($seed): $(cat "$dump_err")"
+    expect_status 1 "$dump_err" "exit status on a full disk ($seed, $left)"
     expect_bytes "$dump_out" "" "standard output on a full disk ($seed, $left)"
     expect_bytes "$dump_err" "chipsheet-dump: cannot write $target: Disk full.
 " "standard error on a full disk ($seed, $left)"
@@ -79,6 +80,7 @@ done
 # before it waits for Enter, and the status is 1.
 use_null_graphics_driver
 after=$(mktemp -d -p "$work_dir")
+own_wine_server
 from_shell "$disk" unshare -m bash "$(dirname "$0")/lib/on_small_disk.sh" \
     "$(full_disk_for "$empty")" "$disk" "$empty" "$after" -- "$(windows_path "$CHIPSHEET_DUMP_EXE")"
 expect_equal "$(shell_verdict)" "waited for Enter, exit status 1" \

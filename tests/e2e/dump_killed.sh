@@ -10,7 +10,10 @@ source "$(dirname "$0")/lib/dump.sh"
 stand_in=$CHIPSHEET_WINEPREFIX/drive_c/chipsheet-killed
 mkdir -p "$stand_in"
 cp "$CHIPSHEET_FIXTURE_TOOL" "$stand_in/reg.exe"
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work_dir" "$stand_in"' EXIT
+# What the killed program started may still be running: the test's end stops it with the
+# test's server.
+start_wine_server
+at_exit 'rm -rf "$stand_in"'
 
 target=$work_dir/target
 mkdir "$target"

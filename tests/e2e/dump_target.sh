@@ -14,7 +14,7 @@ zurich=$'Z\u00fcrich'
 # path specified."); the program passes on whichever the system gives.
 while IFS='#' read -r argument reason; do
     run_dump "$here" "$argument"
-    expect_equal "$status" 1 "exit status for $argument"
+    expect_status 1 "$dump_err" "exit status for $argument"
     expect_bytes "$dump_out" "" "standard output for $argument"
     expect_bytes "$dump_err" "chipsheet-dump: cannot write $argument: $reason
 " "standard error for $argument"
@@ -39,7 +39,7 @@ expect_equal "$(names_in "$here/sub")" "" "files left in sub"
 name="$zurich "$'\u20ac'.dump
 printf 'an older file\n' >"$here/$name"
 run_dump "$here" "$name"
-expect_equal "$status" 0 "exit status replacing $name: $(cat "$dump_err")"
+expect_status 0 "$dump_err" "exit status replacing $name"
 expect_bytes "$dump_err" "" "standard error replacing $name"
 expect_equal "$(head -n 1 "$here/$name")" "chipsheet-dump 1" "first line of the new dump"
 expect_equal "$(names_in "$here")" "$name

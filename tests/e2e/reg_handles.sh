@@ -16,11 +16,10 @@ drive_c=$CHIPSHEET_WINEPREFIX/drive_c
 stand_in=$drive_c/chipsheet-handles
 mkdir -p "$stand_in"
 cp "$CHIPSHEET_FIXTURE_TOOL" "$stand_in/reg.exe"
-# The server is started before any output goes to a pipe: Wine's services, which it starts with
-# the first program, would inherit and hold that pipe themselves.
+# The test's server stops the grandchildren that the stand-in leaves when the test ends; its
+# services were started with no pipe of the test's to hold.
 keep_wine_server
-wine_in_prefix cmd /c exit >/dev/null 2>&1
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work_dir" "$stand_in"' EXIT
+at_exit 'rm -rf "$stand_in"'
 
 # Runs PROGRAM with the stand-in reg first on the search path, doing what MODE says, from the
 # scratch directory.
@@ -43,7 +42,7 @@ for program in "${programs[@]}"; do
     read -r -a command <<<"$program"
     status=0
     with_stand_in write-inherited "${command[@]}" >"$out" 2>"$out.err" </dev/null || status=$?
-    expect_equal "$status" 0 "exit status of ${command[0]##*/} with the stand-in: $(cat "$out.err")"
+    expect_status 0 "$out.err" "exit status of ${command[0]##*/} with the stand-in"
     if grep -a -q 'written by a child' "$out" "$out.err"; then
         fail "the stand-in reg wrote into the output of ${command[0]##*/}: $(cat "$out")"
     fi
@@ -62,7 +61,7 @@ for program in "${programs[@]}"; do
     reader=$!
     status=0
     with_stand_in leave-grandchild "${command[@]}" >"$pipe" 2>"$out.err" </dev/null || status=$?
-    expect_equal "$status" 0 "exit status of ${command[0]##*/} with a grandchild left running"
+    expect_status 0 "$out.err" "exit status of ${command[0]##*/} with a grandchild left running"
     # The program has ended: the pipe ends at once unless something else holds it. The
     # grandchild lives a minute; half of that tells one case from the other on any machine.
     for _ in $(seq 60); do

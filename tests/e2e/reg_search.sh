@@ -36,7 +36,7 @@ for planted in reg.bat reg.exe; do
     run_chipsheet "$out"
     expect_round_trip
     cd - >/dev/null
-    expect_equal "$status" 0 "exit status with $planted planted"
+    expect_status 0 "$out.err" "exit status with $planted planted"
     [ ! -e "$plant_dir/$marker" ] || fail "the planted $planted was run"
     expect_registry_values_absent "$out"
     expect_row "$out" "Architecture" amd64
@@ -57,7 +57,7 @@ expect_row "$out" "Vendor ID" "$vendor"
 for path in 'C:\windows' ''; do
     run_chipsheet_with_path "$out" "$path"
     expect_round_trip
-    expect_equal "$status" 0 "exit status with path '$path'"
+    expect_status 0 "$out.err" "exit status with path '$path'"
     expect_registry_values_absent "$out"
     expect_row "$out" "Architecture" amd64
 done

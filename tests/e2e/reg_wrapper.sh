@@ -28,7 +28,7 @@ wrapper() {
     mkdir -p "$dir"
     printf '@echo off\r\necho     %%4    REG_SZ    %s\r\n' "$3" >"$dir/$2"
 }
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work_dir" "$drive_c/chipsheet-test"' EXIT
+at_exit 'rm -rf "$drive_c/chipsheet-test"'
 cd "$plant_dir"
 
 # Runs a command with the Windows folder first on the search path (Wine puts WINEPATH in front
@@ -70,7 +70,7 @@ wrapper xy reg.cmd decoy # where the caret's folder would lead if the caret were
 for case in 'cmd|from-cmd' 'bat|from-bat' 'a b & c|from-spaced' 'x^y|from-caret'; do
     dir=${case%|*} text=${case#*|}
     run_with_first_on_path "$dir"
-    expect_equal "$status" 0 "exit status with the wrapper in '$dir'"
+    expect_status 0 "$out.err" "exit status with the wrapper in '$dir'"
     expect_not_planted "instead of the wrapper in '$dir'"
     expect_wrapper_rows "$text" "the wrapper in '$dir'"
     expect_round_trip
@@ -85,7 +85,7 @@ wrapper 'p%DECOY%q' reg.cmd from-percent
 wrapper pdecoyq reg.cmd decoy # where the folder would lead if %DECOY% were expanded
 for dir in vbs 'p%DECOY%q'; do
     run_with_first_on_path "$dir"
-    expect_equal "$status" 0 "exit status with the reg in '$dir'"
+    expect_status 0 "$out.err" "exit status with the reg in '$dir'"
     expect_not_planted "with the reg in '$dir'"
     expect_registry_values_absent "$out"
     expect_row "$out" "Architecture" amd64
@@ -112,7 +112,7 @@ printf '@C:\\windows\\system32\\reg.exe %%*\r\n' >"$drive_c/chipsheet-test/syste
 # Without a console (standard input the null device, output a file, no terminal): chipsheet.exe,
 # then chipsheet-dump.exe run the same way, whose replay must print the same report.
 run_with_first_on_path system-reg
-expect_equal "$status" 0 "exit status with the system's reg behind a wrapper, without a console"
+expect_status 0 "$out.err" "exit status with the system's reg behind a wrapper, without a console"
 expect_equal "$(registry_rows "$out")" "$system_reg_rows" \
     "registry rows with the system's reg behind a wrapper, without a console"
 expect_round_trip
@@ -132,15 +132,15 @@ run_on_terminal() {
         >"$work_dir/terminal.txt"
 }
 run_on_terminal "'$CHIPSHEET_WINE_RUN' '$CHIPSHEET_WINEPREFIX' '$CHIPSHEET_EXE'"
-expect_equal "$status" 0 "exit status on a terminal"
+expect_status 0 "$work_dir/terminal.txt" "exit status on a terminal"
 expect_equal "$(registry_rows "$work_dir/terminal.txt")" "$system_reg_rows" \
     "registry rows with the system's reg behind a wrapper, on a terminal"
 
 dump=$work_dir/terminal.dump
 run_on_terminal "'$CHIPSHEET_WINE_RUN' '$CHIPSHEET_WINEPREFIX' '$CHIPSHEET_DUMP_EXE' \
 '$(windows_path "$dump")'"
-[ "$status" = 0 ] && [ -s "$dump" ] ||
-    fail "chipsheet-dump.exe on a terminal: status $status: $(cat "$work_dir/terminal.txt")"
+expect_status 0 "$work_dir/terminal.txt" "chipsheet-dump.exe on a terminal"
+[ -s "$dump" ] || fail "chipsheet-dump.exe on a terminal wrote no dump: $(cat "$work_dir/terminal.txt")"
 run_replay "$dump" "$work_dir/replayed.txt"
 expect_equal "$replay_status" 0 "exit status of the replay of the dump made on a terminal"
 expect_equal "$(registry_rows "$work_dir/replayed.txt")" "$system_reg_rows" \

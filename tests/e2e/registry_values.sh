@@ -14,7 +14,7 @@ set_cpu_value Identifier REG_SZ 'Intel64 Family 6 Model 0151 Stepping 2'
 set_cpu_value '~MHz' REG_DWORD 3000 # reg prints it as 0xbb8
 run_chipsheet "$out"
 expect_round_trip
-expect_equal "$status" 0 "exit status"
+expect_status 0 "$out.err" "exit status"
 expect_equal "$(registry_rows "$out")" "$(
     row "Vendor ID" GenuineIntel
     row "Model name" "Acme Turbo X1 9000"
@@ -38,7 +38,7 @@ delete_cpu_value Identifier
 delete_cpu_value '~MHz'
 run_chipsheet "$out"
 expect_round_trip
-expect_equal "$status" 0 "exit status"
+expect_status 0 "$out.err" "exit status"
 expect_equal "$(registry_rows "$out")" "$(
     row "Vendor ID" GenuineIntel
     row "Model name" "Acme Turbo X1 9000"

@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib/stand_in_shell.sh"
 report=$work_dir/report.txt
 run_chipsheet "$report"
 expect_round_trip
-expect_equal "$status" 0 "exit status to a file"
+expect_status 0 "$report.err" "exit status to a file"
 
 use_null_graphics_driver
 exe=$(windows_path "$CHIPSHEET_EXE")
@@ -42,9 +42,9 @@ cmp "$work_dir/redirected.txt" "$report" || fail "redirected by the shell: not t
 
 # A terminal gives the program a console of its own too, but no Windows parent.
 on_terminal "$work_dir" "$exe"
-expect_equal "$status" 0 "exit status on a terminal"
+expect_status 0 "$terminal" "exit status on a terminal"
 expect_equal "$(terminal_text)" "$(cat "$report")" "what the terminal showed"
 
 through_pipe "$work_dir" "$exe"
-expect_equal "$status" 0 "exit status into a pipe"
+expect_status 0 "$piped.err" "exit status into a pipe"
 cmp "$piped" "$report" || fail "through a pipe: not the report"

@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib/common.sh"
 out=$work_dir/report.txt
 run_chipsheet "$out"
 expect_round_trip
-expect_equal "$status" 0 "exit status"
+expect_status 0 "$out.err" "exit status"
 
 labels=$(cut -c1-20 "$out" | sed 's/:  *$//; s/:$//' | head -n 12 | paste -sd '|')
 expect_equal "$labels" \

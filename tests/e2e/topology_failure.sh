@@ -15,7 +15,7 @@ rm "$tree/cpu/online"
 out=$work_dir/report.txt
 run_on_topology "$out" "$tree" "$(processors_of_fake_tree 2)"
 expect_round_trip
-expect_equal "$status" 1 "exit status"
+expect_status 1 "$out.err" "exit status"
 # The x keeps the line end, which command substitution would drop.
 expect_equal "$(cat "$out" && printf x)" "failed to collect CPU info: Invalid function.
 x" "output"

@@ -42,7 +42,7 @@ for case in "${cases[@]}"; do
     out=$work_dir/report.txt
     run_on_topology "$out" "$tree" "$processors"
     expect_round_trip
-    expect_equal "$status" 0 "exit status ($what)"
+    expect_status 0 "$out.err" "exit status ($what)"
     expect_row "$out" "CPU(s)" "$allowed"
     expected=$(
         row "Socket(s)" "$sockets"

@@ -9,3 +9,21 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+
+# Fails unless a program of the project ended with the EXPECTED status, showing what it wrote to
+# standard error (ERR_FILE). Each of them says why on standard error whenever it fails, so a
+# failure without a word there is Wine's own: a Wine program ends with status 1 and says nothing
+# when its server goes away under it.
+#   expect_status EXPECTED ERR_FILE WHAT; reads $status
+expect_status() {
+    local expected=$1 err_file=$2 what=$3 said=
+    [ "$status" != "$expected" ] || return 0
+    [ ! -f "$err_file" ] || said=$(tr -d '\r' <"$err_file")
+    if [ "$status" = 124 ]; then
+        fail "$what: stopped by the time-out, expected status $expected; standard error: '$said'"
+    elif [ "$status" != 0 ] && [ -z "$said" ]; then
+        fail "$what: exit status $status, expected $expected, with nothing on standard error:" \
+            "Wine failed, not the program"
+    fi
+    fail "$what: exit status $status, expected $expected; standard error: '$said'"
+}

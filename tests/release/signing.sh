@@ -52,7 +52,7 @@ CONFIG
 python3 "$(dirname "$0")/timestamp_authority.py" "$pki/tsa.cnf" "$pki/tsa.port" \
     2>"$pki/tsa.log" &
 tsa=$!
-trap 'kill "$tsa" 2>/dev/null; rm -rf "$work_dir"' EXIT
+at_exit 'kill "$tsa" 2>/dev/null'
 for _ in $(seq 100); do
     [ -f "$pki/tsa.port" ] || sleep 0.1
 done
@@ -119,14 +119,14 @@ run_program() {
 }
 run_program "$CHIPSHEET_EXE" "$work_dir/unsigned.txt"
 run_program "$signed/chipsheet.exe" "$work_dir/signed.txt"
-expect_equal "$status" 0 "exit status of the signed chipsheet.exe"
+expect_status 0 "$work_dir/signed.txt.err" "exit status of the signed chipsheet.exe"
 cmp "$work_dir/unsigned.txt" "$work_dir/signed.txt" >&2 ||
     fail "the signed chipsheet.exe reports otherwise than the unsigned one"
 grep -q '^Architecture: ' "$work_dir/signed.txt" || fail "no report from the signed chipsheet.exe"
 
 run_program "$CHIPSHEET_DUMP_EXE" "$work_dir/dump.out" unsigned.dump
 run_program "$signed/chipsheet-dump.exe" "$work_dir/dump.out" signed.dump
-expect_equal "$status" 0 "exit status of the signed chipsheet-dump.exe"
+expect_status 0 "$work_dir/dump.out.err" "exit status of the signed chipsheet-dump.exe"
 cmp "$work_dir/unsigned.dump" "$work_dir/signed.dump" >&2 ||
     fail "the signed chipsheet-dump.exe records otherwise than the unsigned one"
 

@@ -7,6 +7,44 @@ export WINEPREFIX=$CHIPSHEET_WINEPREFIX
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
+# The suite keeps one Wine server alive for all its tests (tests/wine/wine-server.sh). A test
+# that needs a server of its own, or that changes what a server holds until it ends (the
+# registry's HARDWARE key, the graphics driver, programs left running), calls own_wine_server;
+# when it ends, whatever it left is stopped and the suite gets a new server. Cleanups that must
+# run before that are registered with at_exit.
+wine_server_owed=false
+cleanups=()
+wine_server_script=$(dirname "$CHIPSHEET_WINE_RUN")/wine-server.sh
+
+own_wine_server() {
+    wine_server_owed=true
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+}
+
+# A server of the test's own that stays alive until the test ends, started as the suite's is.
+start_wine_server() {
+    wine_server_owed=true
+    bash "$wine_server_script" start "$CHIPSHEET_WINEPREFIX" || fail "no Wine server"
+}
+
+at_exit() {
+    cleanups+=("$1")
+}
+
+finish_test() {
+    local status=$? cleanup
+    for cleanup in "${cleanups[@]}"; do
+        eval "$cleanup" || true
+    done
+    if $wine_server_owed; then
+        bash "$wine_server_script" start "$CHIPSHEET_WINEPREFIX" || status=1
+    fi
+    rm -rf "$work_dir"
+    exit "$status"
+}
+trap finish_test EXIT
+
 # Exit status 77 tells CTest the test was skipped.
 skip() {
     echo "SKIP: $*" >&2

@@ -97,6 +97,7 @@ write_topology() {
 # real one.
 #   run_on_topology OUT_FILE ROOT PROCESSORS
 run_on_topology() {
+    own_wine_server # its server must see the fake tree
     run_chipsheet "$1" taskset -c "$3" unshare -m bash "$fake_sysfs_lib/in_fake_sysfs.sh" "$2"
 }
 

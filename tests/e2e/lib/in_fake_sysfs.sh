@@ -9,7 +9,9 @@ mount --make-rprivate /
 mount --bind "$root/cpu" /sys/devices/system/cpu
 mount --bind "$root/node" /sys/devices/system/node
 wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 status=0
 "$@" || status=$?
 wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 exit "$status"

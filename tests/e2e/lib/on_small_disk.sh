@@ -12,8 +12,10 @@ mount --make-rprivate /
 mount -t tmpfs -o "size=$size" chipsheet-small-disk "$disk"
 cp -a "$seed/." "$disk/"
 wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 status=0
 "$@" || status=$?
 wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 cp -a "$disk/." "$result/"
 exit "$status"

@@ -10,13 +10,10 @@ wine_in_prefix() {
 }
 
 # The Wine server rebuilds HKLM\HARDWARE whenever it starts, so one server must stay alive from
-# the first change to the last run; stopping it at the end restores the machine's values.
+# the first change to the last run; the server the suite gets when the test ends has the
+# machine's values again.
 keep_wine_server() {
-    wine_in_prefix cmd /c exit >/dev/null 2>&1 || true # creates the prefix when missing
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-    wineserver -p || fail "could not start a persistent Wine server"
-    trap 'wineserver -k 2>/dev/null || true; rm -rf "$work_dir"' EXIT
+    start_wine_server
 }
 
 #   set_cpu_value NAME TYPE DATA

@@ -7,23 +7,21 @@ drivers_key='HKCU\Software\Wine\Drivers'
 
 # Without a display Wine makes no window and no console with a screen to read, unless its
 # "null" graphics driver is chosen. The choice is the prefix's and is read when a Wine server's
-# desktop starts, so the server is stopped around the change, and the prefix gets its old
-# setting back when the script ends.
+# desktop starts, so the test gets a server of its own after the change, and the prefix gets its
+# old setting back when the script ends.
 use_null_graphics_driver() {
     (cd "$work_dir" && "$CHIPSHEET_WINE_RUN" "$CHIPSHEET_WINEPREFIX" reg add "$drivers_key" \
         /v Graphics /d null /f) </dev/null >"$work_dir/drivers.log" 2>&1 ||
         fail "cannot choose Wine's null graphics driver: $(cat "$work_dir/drivers.log")"
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-    trap 'restore_graphics_driver; rm -rf "$work_dir"' EXIT
+    start_wine_server
+    at_exit restore_graphics_driver
 }
 
 restore_graphics_driver() {
-    wineserver -k 2>/dev/null || true
+    own_wine_server
     (cd "$work_dir" && "$CHIPSHEET_WINE_RUN" "$CHIPSHEET_WINEPREFIX" reg delete "$drivers_key" \
         /v Graphics /f) </dev/null >/dev/null 2>&1 || true
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
+    own_wine_server
 }
 
 # Starts the program from DIR through the stand-in shell, with the stand-in's options before
