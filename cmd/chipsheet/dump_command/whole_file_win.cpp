@@ -63,6 +63,33 @@ Result<TemporaryFile> createTemporaryBeside(const std::wstring& fullPath) {
     return std::unexpected(Error(systemMessage(ERROR_FILE_EXISTS)));
 }
 
+// The file that a link at fullPath leads to, or fullPath itself when it is no link or names
+// nothing yet. A redirection writes through a symbolic link, and so does the dump: replacing
+// the link by a file would leave the file it leads to as it was.
+Result<std::wstring> linkedFile(const std::wstring& fullPath) {
+    OwnedHandle file(CreateFileW(fullPath.c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND) {
+            return fullPath;
+        }
+        return std::unexpected(Error(systemMessage(code)));
+    }
+    const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    const DWORD needed = GetFinalPathNameByHandleW(file.get(), nullptr, 0, flags);
+    if (needed == 0) {
+        return std::unexpected(lastSystemError());
+    }
+    std::vector<wchar_t> buffer(needed);
+    const DWORD length = GetFinalPathNameByHandleW(file.get(), buffer.data(), needed, flags);
+    if (length == 0 || length >= needed) {
+        return std::unexpected(lastSystemError());
+    }
+    return std::wstring(buffer.data(), length);
+}
+
 // Every byte reaches the file and the disk, or the first failure is the answer.
 Result<void> writeAndFlush(HANDLE file, std::string_view bytes) {
     constexpr std::size_t largestWrite = 1U << 20;
@@ -118,7 +145,11 @@ Result<std::wstring> diskFileTarget(const std::wstring& path) {
 }
 
 Result<void> writeWholeFile(const std::wstring& fullPath, std::string_view bytes) {
-    auto created = createTemporaryBeside(fullPath);
+    const auto destination = linkedFile(fullPath);
+    if (!destination) {
+        return std::unexpected(destination.error());
+    }
+    auto created = createTemporaryBeside(*destination);
     if (!created) {
         return std::unexpected(std::move(created.error()));
     }
@@ -133,7 +164,7 @@ Result<void> writeWholeFile(const std::wstring& fullPath, std::string_view bytes
     if (CloseHandle(file.release()) == 0 && written) {
         written = std::unexpected(lastSystemError());
     }
-    if (written && MoveFileExW(temporary.c_str(), fullPath.c_str(),
+    if (written && MoveFileExW(temporary.c_str(), destination->c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
         written = std::unexpected(lastSystemError());
     }
