@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace chipsheet {
@@ -33,6 +34,24 @@ Result<void> setDeleteOnClose(HANDLE file, bool deleteOnClose) {
     disposition.DeleteFile = deleteOnClose ? TRUE : FALSE;
     if (SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) ==
         0) {
+        return std::unexpected(lastSystemError());
+    }
+    return {};
+}
+
+// Gives the open file the name newPath (as systemPathOf gives it), replacing a file there.
+Result<void> renameOpenFile(HANDLE file, const std::wstring& newPath) {
+    const std::size_t nameBytes = newPath.size() * sizeof(wchar_t);
+    // The structure ends in the name; room for it and its terminating null follows.
+    std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::copy(newPath.begin(), newPath.end(),
+              reinterpret_cast<wchar_t*>(buffer.data() + offsetof(FILE_RENAME_INFO, FileName)));
+    if (SetFileInformationByHandle(file, FileRenameInfo, rename,
+                                   static_cast<DWORD>(buffer.size())) == 0) {
         return std::unexpected(lastSystemError());
     }
     return {};
@@ -155,20 +174,30 @@ Result<void> writeWholeFile(const std::wstring& fullPath, std::string_view bytes
     }
     auto& [file, temporary] = *created;
     Result<void> written = writeAndFlush(file.get(), bytes);
-    // Whole: the file may stay once it is closed, and is moved into place at once.
+    // Whole: the file may stay once it is closed, and is moved into place through the handle it
+    // was written by, before it is closed, so that no other file put at its name meanwhile can
+    // take its place. A process killed between clearing the mark and the rename still leaves
+    // the whole temporary file behind, and that moment cannot be closed: no call does both, and
+    // renaming first would have a process killed before the mark is cleared delete the file it
+    // had just put in the target's place, the user's old file gone with it.
+    bool marked = true;
     if (written) {
         written = setDeleteOnClose(file.get(), false);
+        marked = !written;
     }
-    // Closing is checked too: it is the file system's last chance to report a failure. A file
-    // still marked goes with its handle.
+    if (written) {
+        written = renameOpenFile(file.get(), systemPathOf(*destination));
+    }
+    if (!written && !marked) {
+        marked = setDeleteOnClose(file.get(), true).has_value();
+    }
+    // Closing is checked too: it is the file system's last chance to report a failure, which
+    // after the rename is still told, though the target then holds the whole, flushed dump. A
+    // file still marked goes with its handle.
     if (CloseHandle(file.release()) == 0 && written) {
         written = std::unexpected(lastSystemError());
     }
-    if (written && MoveFileExW(temporary.c_str(), destination->c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-        written = std::unexpected(lastSystemError());
-    }
-    if (!written) {
+    if (!written && !marked) {
         DeleteFileW(temporary.c_str());
     }
     return written;
