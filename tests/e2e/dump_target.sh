@@ -47,3 +47,23 @@ sub" "files after replacing $name"
 "$CHIPSHEET_WINE_RUN" "$CHIPSHEET_WINEPREFIX" "$CHIPSHEET_REPLAY_EXE" --check \
     "$(windows_path "$here/$name")" >"$work_dir/check.out" 2>&1 </dev/null ||
     fail "the new dump does not replay: $(cat "$work_dir/check.out")"
+
+# A symbolic link stays a link, as a redirection leaves it: the dump replaces the file it leads
+# to, whole, and the temporary file is made beside that file. Wine shows a Unix link as a
+# Windows one.
+mkdir "$work_dir/elsewhere"
+printf 'an older file\n' >"$work_dir/elsewhere/linked.dump"
+ln -s ../elsewhere/linked.dump "$here/link.dump"
+run_dump "$here" link.dump
+expect_equal "$status" 0 "exit status through a link: $(cat "$dump_err")"
+expect_bytes "$dump_err" "" "standard error through a link"
+[ -L "$here/link.dump" ] || fail "link.dump is no longer a link"
+expect_equal "$(readlink "$here/link.dump")" ../elsewhere/linked.dump "where link.dump leads"
+expect_equal "$(head -n 1 "$work_dir/elsewhere/linked.dump")" "chipsheet-dump 1" \
+    "first line of the file link.dump leads to"
+expect_equal "$(tail -n 1 "$work_dir/elsewhere/linked.dump")" "end" \
+    "last line of the file link.dump leads to"
+expect_equal "$(names_in "$work_dir/elsewhere")" "linked.dump" "files beside the linked file"
+expect_equal "$(names_in "$here")" "$name
+link.dump
+sub" "files beside the link"

@@ -37,18 +37,29 @@ TEST(LiveStartSurroundings, NameTheParentThatTheProcessListNames) {
 TEST(LiveStartSurroundings, GiveTheFullPathOfAProcesssImage) {
     std::wstring own(32768, L'\0');
     own.resize(GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size())));
-    const auto image = liveStartSurroundings().processImage(GetCurrentProcessId());
-    ASSERT_TRUE(image) << image.error().message;
-    EXPECT_TRUE(std::ranges::equal(*image, own, {}, towlower, towlower))
-        << toNarrow(*image) << " is not " << toNarrow(own);
+    const auto facts = liveStartSurroundings().processFacts(GetCurrentProcessId());
+    ASSERT_TRUE(facts) << facts.error().message;
+    EXPECT_TRUE(std::ranges::equal(facts->image, own, {}, towlower, towlower))
+        << toNarrow(facts->image) << " is not " << toNarrow(own);
+}
+
+// Asked of this process by its id and as itself, the clock is one.
+TEST(LiveStartSurroundings, GiveThisProcesssCreationTimeByIdAndAsItself) {
+    const StartSurroundings live = liveStartSurroundings();
+    const auto facts = live.processFacts(GetCurrentProcessId());
+    ASSERT_TRUE(facts) << facts.error().message;
+    const auto own = live.ownCreationTime();
+    ASSERT_TRUE(own) << own.error().message;
+    EXPECT_NE(*own, 0U);
+    EXPECT_EQ(facts->creationTime, *own);
 }
 
 // A process that cannot be opened keeps the system's reason.
 TEST(LiveStartSurroundings, SayWhyAProcessHasNoImage) {
     // Far beyond the ids that the system hands out.
-    const auto image = liveStartSurroundings().processImage(0xFFFFFFF0);
-    ASSERT_FALSE(image);
-    EXPECT_EQ(image.error().message,
+    const auto facts = liveStartSurroundings().processFacts(0xFFFFFFF0);
+    ASSERT_FALSE(facts);
+    EXPECT_EQ(facts.error().message,
               "OpenProcess of process 4294967280: " + systemMessage(ERROR_INVALID_PARAMETER));
 }
 

@@ -53,5 +53,21 @@ TEST(TemporaryPathBeside, LiesInTheTargetsFolder) {
     EXPECT_NE(temporaryPathBeside(L"C:\\m.dump", 1), temporaryPathBeside(L"C:\\m.dump", 2));
 }
 
+TEST(SystemPathOf, NamesEachKindOfDiskFileAsTheSystemDoes) {
+    const struct {
+        std::wstring_view fullPath;
+        std::wstring_view expected;
+    } cases[] = {
+        {L"C:\\Users\\z\\machine.dump", L"\\??\\C:\\Users\\z\\machine.dump"},
+        {L"\\\\server\\share\\m.dump", L"\\??\\UNC\\server\\share\\m.dump"},
+        {L"\\\\?\\C:\\very\\long\\m.dump", L"\\??\\C:\\very\\long\\m.dump"},
+        {L"\\\\?\\UNC\\server\\share\\m.dump", L"\\??\\UNC\\server\\share\\m.dump"},
+        {L"\\\\.\\C:\\m.dump", L"\\??\\C:\\m.dump"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(systemPathOf(c.fullPath), c.expected) << narrow(c.fullPath);
+    }
+}
+
 } // namespace
 } // namespace chipsheet

@@ -21,8 +21,12 @@ constexpr std::uint32_t shellId = 4120;
 constexpr std::uint32_t secondExplorerId = 7312;
 constexpr std::uint32_t cmdId = 9032;
 
+// Processes were created at this tick unless a case says otherwise, this one after them.
+constexpr std::uint64_t earlier = 133'000'000'000'000'000;
+constexpr std::uint64_t ownCreation = earlier + 5'000'000;
+
 // What one way of starting the program shows the decision. A process missing from images
-// cannot be opened.
+// cannot be opened; one missing from created was created before this one.
 struct startCase {
     const char* what;
     bool outputIsConsole = true;
@@ -30,6 +34,8 @@ struct startCase {
     Result<std::uint32_t> parent = shellId;
     Result<std::optional<std::uint32_t>> shell = std::optional(shellId);
     std::map<std::uint32_t, std::wstring> images = {{shellId, explorer}};
+    std::map<std::uint32_t, std::uint64_t> created = {};
+    Result<std::uint64_t> ownCreated = ownCreation;
     bool fromExplorer = false;
     std::string reason;
     // Whether the shell was asked about, which loads user32 on Windows.
@@ -51,15 +57,18 @@ StartSurroundings surroundingsOf(const startCase& c, std::vector<std::string>& a
         .consoleProcessCount = noting(asked, "console", c.consoleProcesses),
         .parentProcessId = noting(asked, "parent", c.parent),
         .shellProcessId = noting(asked, "shell", c.shell),
-        .processImage = [&](std::uint32_t id) -> Result<std::wstring> {
-            asked.push_back("image " + std::to_string(id));
-            const auto it = c.images.find(id);
-            if (it == c.images.end()) {
+        .processFacts = [&](std::uint32_t id) -> Result<ProcessFacts> {
+            asked.push_back("process " + std::to_string(id));
+            const auto image = c.images.find(id);
+            if (image == c.images.end()) {
                 return std::unexpected(
                     Error("cannot open process " + std::to_string(id) + ": Access is denied."));
             }
-            return it->second;
+            const auto time = c.created.find(id);
+            return ProcessFacts{.image = image->second,
+                                .creationTime = time == c.created.end() ? earlier : time->second};
         },
+        .ownCreationTime = noting(asked, "own creation", c.ownCreated),
     };
 }
 
@@ -155,6 +164,35 @@ TEST(DecideExplorerStart, WaitsOnlyForAProgramTheShellStartedOnAConsoleOfItsOwn)
         {.what = "the parent cannot be opened",
          .parent = cmdId,
          .reason = "the parent's image is unknown: cannot open process 9032: Access is denied."},
+        // The parent ended and the system gave its id to a process of the shell's image: the
+        // program's window would wait for a key while nobody looks at it.
+        {.what = "the parent's id taken by a later process of the shell's image",
+         .parent = secondExplorerId,
+         .images = {{shellId, explorer}, {secondExplorerId, explorer}},
+         .created = {{secondExplorerId, ownCreation + 1}},
+         .reason = "the parent has ended: process 7312, C:\\Windows\\explorer.exe, was created "
+                   "after this one"},
+        // Explorer restarted after the parent ended, and took the parent's id.
+        {.what = "the parent's id taken by a restarted shell",
+         .created = {{shellId, ownCreation + 10'000'000}},
+         .reason = "the parent has ended: process 4120, C:\\Windows\\explorer.exe, was created "
+                   "after this one"},
+        // A coarse clock can give a parent and the child it starts at once the same tick.
+        {.what = "created in the same tick as the shell that started it",
+         .created = {{shellId, ownCreation}},
+         .fromExplorer = true,
+         .reason = "started by the shell, C:\\Windows\\explorer.exe"},
+        // The shell may be younger than the program when a folder window's own explorer.exe
+        // started it and the desktop's was restarted since; only the parent's age tells.
+        {.what = "a shell restarted after its second process started the program",
+         .parent = secondExplorerId,
+         .images = {{shellId, explorer}, {secondExplorerId, explorer}},
+         .created = {{shellId, ownCreation + 1}},
+         .fromExplorer = true,
+         .reason = "started by the shell, C:\\Windows\\explorer.exe"},
+        {.what = "this process's creation time cannot be read",
+         .ownCreated = std::unexpected(Error("GetProcessTimes: Access is denied.")),
+         .reason = "this process's creation time is unknown: GetProcessTimes: Access is denied."},
         {.what = "the shell cannot be opened",
          .parent = cmdId,
          .images = {{cmdId, explorer}},

@@ -56,19 +56,31 @@ ExplorerStart decideExplorerStart(const StartSurroundings& surroundings) {
     if (**shell == 0) {
         return notFromExplorer("the system names no owner of the shell window");
     }
-    const auto parentImage = surroundings.processImage(*parent);
-    if (!parentImage) {
-        return notFromExplorer("the parent's image is unknown: " + parentImage.error().message);
+    const auto parentFacts = surroundings.processFacts(*parent);
+    if (!parentFacts) {
+        return notFromExplorer("the parent's image is unknown: " + parentFacts.error().message);
     }
-    const auto shellImage = surroundings.processImage(**shell);
-    if (!shellImage) {
-        return notFromExplorer("the shell's image is unknown: " + shellImage.error().message);
+    const auto ownCreated = surroundings.ownCreationTime();
+    if (!ownCreated) {
+        return notFromExplorer("this process's creation time is unknown: " +
+                               ownCreated.error().message);
     }
-    if (!sameImagePath(*parentImage, *shellImage)) {
-        return notFromExplorer("the parent, " + shown(*parentImage) + ", is not the shell, " +
-                               shown(*shellImage));
+    // The parent existed before this process did; equal times are a clock's coarse tick.
+    if (parentFacts->creationTime > *ownCreated) {
+        return notFromExplorer("the parent has ended: process " + std::to_string(*parent) + ", " +
+                               shown(parentFacts->image) + ", was created after this one");
     }
-    return {.fromExplorer = true, .reason = "started by the shell, " + shown(*parentImage)};
+    const auto shellFacts = surroundings.processFacts(**shell);
+    if (!shellFacts) {
+        return notFromExplorer("the shell's image is unknown: " + shellFacts.error().message);
+    }
+    const std::wstring& parentImage = parentFacts->image;
+    const std::wstring& shellImage = shellFacts->image;
+    if (!sameImagePath(parentImage, shellImage)) {
+        return notFromExplorer("the parent, " + shown(parentImage) + ", is not the shell, " +
+                               shown(shellImage));
+    }
+    return {.fromExplorer = true, .reason = "started by the shell, " + shown(parentImage)};
 }
 
 } // namespace chipsheet

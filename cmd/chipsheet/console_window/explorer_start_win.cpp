@@ -76,7 +76,24 @@ Result<std::optional<std::uint32_t>> shellProcessId() {
     return processId;
 }
 
-Result<std::wstring> processImage(std::uint32_t processId) {
+std::uint64_t ticksOf(const FILETIME& time) {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// whose names the process in a failure's text, after the call's name.
+Result<std::uint64_t> creationTimeOf(HANDLE process, const std::string& whose) {
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (GetProcessTimes(process, &created, &exited, &kernel, &user) == 0) {
+        const DWORD code = GetLastError();
+        return std::unexpected(Error("GetProcessTimes" + whose + ": " + systemMessage(code)));
+    }
+    return ticksOf(created);
+}
+
+Result<ProcessFacts> processFacts(std::uint32_t processId) {
     const auto failed = [processId](const char* call) {
         const DWORD code = GetLastError();
         return std::unexpected(Error(std::string(call) + " of process " +
@@ -86,19 +103,29 @@ Result<std::wstring> processImage(std::uint32_t processId) {
     if (!process) {
         return failed("OpenProcess");
     }
+    auto created = creationTimeOf(process.get(), " of process " + std::to_string(processId));
+    if (!created) {
+        return std::unexpected(std::move(created.error()));
+    }
+    ProcessFacts facts{.image = {}, .creationTime = *created};
     // Image paths may be longer than MAX_PATH; the call says so rather than cutting the path.
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         auto length = static_cast<DWORD>(path.size());
         if (QueryFullProcessImageNameW(process.get(), 0, path.data(), &length) != 0) {
             path.resize(length);
-            return path;
+            facts.image = std::move(path);
+            return facts;
         }
         if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= 32768) {
             return failed("QueryFullProcessImageNameW");
         }
         path.resize(path.size() * 2);
     }
+}
+
+Result<std::uint64_t> ownCreationTime() {
+    return creationTimeOf(GetCurrentProcess(), "");
 }
 
 } // namespace
@@ -109,7 +136,8 @@ StartSurroundings liveStartSurroundings() {
         .consoleProcessCount = consoleProcessCount,
         .parentProcessId = parentProcessId,
         .shellProcessId = shellProcessId,
-        .processImage = processImage,
+        .processFacts = processFacts,
+        .ownCreationTime = ownCreationTime,
     };
 }
 

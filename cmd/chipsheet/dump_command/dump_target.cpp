@@ -46,4 +46,16 @@ std::wstring temporaryPathBeside(std::wstring_view fullPath, std::uint32_t uniqu
     return path;
 }
 
+std::wstring systemPathOf(std::wstring_view fullPath) {
+    constexpr std::wstring_view prefix = L"\\??\\";
+    // "\\?\" and "\\.\" both stand for the system's "\??\".
+    if (fullPath.starts_with(L"\\\\?\\") || fullPath.starts_with(L"\\\\.\\")) {
+        return std::wstring(prefix) + std::wstring(fullPath.substr(4));
+    }
+    if (fullPath.starts_with(L"\\\\")) {
+        return std::wstring(prefix) + L"UNC\\" + std::wstring(fullPath.substr(2));
+    }
+    return std::wstring(prefix) + std::wstring(fullPath);
+}
+
 } // namespace chipsheet

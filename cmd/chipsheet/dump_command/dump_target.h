@@ -25,4 +25,9 @@ std::wstring_view folderOf(std::wstring_view fullPath);
 // place never copies across volumes; unique tells one attempt from the next.
 std::wstring temporaryPathBeside(std::wstring_view fullPath, std::uint32_t unique);
 
+// The system's own name for the file at a full path that classifyFullPath takes for a file on a
+// disk ("\??\C:\x", "\??\UNC\server\share\x"): renaming an open file takes the new
+// name in this form, which no current folder or drive-relative reading can change.
+std::wstring systemPathOf(std::wstring_view fullPath);
+
 } // namespace chipsheet

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace chipsheet {
@@ -38,6 +39,24 @@ Result<void> setDeleteOnClose(HANDLE file, bool deleteOnClose) {
     return {};
 }
 
+// Gives the open file the name newPath (as systemPathOf gives it), replacing a file there.
+Result<void> renameOpenFile(HANDLE file, const std::wstring& newPath) {
+    const std::size_t nameBytes = newPath.size() * sizeof(wchar_t);
+    // The structure ends in the name; room for it and its terminating null follows.
+    std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::copy(newPath.begin(), newPath.end(),
+              reinterpret_cast<wchar_t*>(buffer.data() + offsetof(FILE_RENAME_INFO, FileName)));
+    if (SetFileInformationByHandle(file, FileRenameInfo, rename,
+                                   static_cast<DWORD>(buffer.size())) == 0) {
+        return std::unexpected(lastSystemError());
+    }
+    return {};
+}
+
 // A new file beside the target that no one else has opened. Until the mark is cleared, the
 // system deletes it when this process lets go of it, however that happens: a process that is
 // killed while it writes (a large dump takes a while) leaves nothing behind.
@@ -61,6 +80,33 @@ Result<TemporaryFile> createTemporaryBeside(const std::wstring& fullPath) {
         }
     }
     return std::unexpected(Error(systemMessage(ERROR_FILE_EXISTS)));
+}
+
+// The file that a link at fullPath leads to, or fullPath itself when it is no link or names
+// nothing yet. A redirection writes through a symbolic link, and so does the dump: replacing
+// the link by a file would leave the file it leads to as it was.
+Result<std::wstring> linkedFile(const std::wstring& fullPath) {
+    OwnedHandle file(CreateFileW(fullPath.c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND) {
+            return fullPath;
+        }
+        return std::unexpected(Error(systemMessage(code)));
+    }
+    const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    const DWORD needed = GetFinalPathNameByHandleW(file.get(), nullptr, 0, flags);
+    if (needed == 0) {
+        return std::unexpected(lastSystemError());
+    }
+    std::vector<wchar_t> buffer(needed);
+    const DWORD length = GetFinalPathNameByHandleW(file.get(), buffer.data(), needed, flags);
+    if (length == 0 || length >= needed) {
+        return std::unexpected(lastSystemError());
+    }
+    return std::wstring(buffer.data(), length);
 }
 
 // Every byte reaches the file and the disk, or the first failure is the answer.
@@ -118,26 +164,40 @@ Result<std::wstring> diskFileTarget(const std::wstring& path) {
 }
 
 Result<void> writeWholeFile(const std::wstring& fullPath, std::string_view bytes) {
-    auto created = createTemporaryBeside(fullPath);
+    const auto destination = linkedFile(fullPath);
+    if (!destination) {
+        return std::unexpected(destination.error());
+    }
+    auto created = createTemporaryBeside(*destination);
     if (!created) {
         return std::unexpected(std::move(created.error()));
     }
     auto& [file, temporary] = *created;
     Result<void> written = writeAndFlush(file.get(), bytes);
-    // Whole: the file may stay once it is closed, and is moved into place at once.
+    // Whole: the file may stay once it is closed, and is moved into place through the handle it
+    // was written by, before it is closed, so that no other file put at its name meanwhile can
+    // take its place. A process killed between clearing the mark and the rename still leaves
+    // the whole temporary file behind, and that moment cannot be closed: no call does both, and
+    // renaming first would have a process killed before the mark is cleared delete the file it
+    // had just put in the target's place, the user's old file gone with it.
+    bool marked = true;
     if (written) {
         written = setDeleteOnClose(file.get(), false);
+        marked = !written;
     }
-    // Closing is checked too: it is the file system's last chance to report a failure. A file
-    // still marked goes with its handle.
+    if (written) {
+        written = renameOpenFile(file.get(), systemPathOf(*destination));
+    }
+    if (!written && !marked) {
+        marked = setDeleteOnClose(file.get(), true).has_value();
+    }
+    // Closing is checked too: it is the file system's last chance to report a failure, which
+    // after the rename is still told, though the target then holds the whole, flushed dump. A
+    // file still marked goes with its handle.
     if (CloseHandle(file.release()) == 0 && written) {
         written = std::unexpected(lastSystemError());
     }
-    if (written && MoveFileExW(temporary.c_str(), fullPath.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-        written = std::unexpected(lastSystemError());
-    }
-    if (!written) {
+    if (!written && !marked) {
         DeleteFileW(temporary.c_str());
     }
     return written;

@@ -14,8 +14,9 @@ Result<std::wstring> diskFileTarget(const std::wstring& path);
 
 // Writes the bytes to the file at fullPath whole or not at all: into a new file in the same
 // folder, each write and the flush to the disk checked, then moved into place, replacing a file
-// that is there. On failure the target is as it was, the new file is gone, and the error is
-// the system's text for what failed.
+// that is there. Where fullPath is a symbolic link, the link stays and the file it leads to is
+// the target, its folder the one written in. On failure the target is as it was, the new file is
+// gone, and the error is the system's text for what failed.
 Result<void> writeWholeFile(const std::wstring& fullPath, std::string_view bytes);
 
 } // namespace chipsheet
