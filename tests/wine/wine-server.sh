@@ -4,10 +4,11 @@
 #   wine-server.sh stop PREFIX     stops the prefix's server and waits until it is gone
 #
 # Debian's wineserver always runs with -p0: a server that is not kept alive starts to shut down
-# as soon as its last program ends, and kills whatever is still there about two seconds later.
-# A program started in that moment can be taken down with it, and then ends with status 1
-# without a word. A server kept alive with -p never shuts down by itself, so the suite keeps
-# one, and a test that needs a server of its own stops it (stop, which waits) and starts the
+# as soon as its last program ends. It stops taking new programs, tells its services to end,
+# kills whatever is left two seconds later and exits within four, and a program it kills ends
+# with status 1 without a word. A server kept alive with -p never shuts down by itself, so the
+# suite keeps one and no program of a test starts while a server is on its way out; a test that
+# needs a server of its own stops it (stop, which waits until it is gone) and starts the
 # suite's again when it ends.
 #
 # The first program of a server starts Wine's services, which inherit its handles and hold them
@@ -36,11 +37,14 @@ start)
         echo "wine-server.sh: could not start a Wine server that stays, for $prefix" >&2
         exit 1
     }
+    err=$(mktemp)
     status=0
-    wine cmd /c exit </dev/null >/dev/null 2>"$prefix.start.err" || status=$?
+    wine cmd /c exit </dev/null >/dev/null 2>"$err" || status=$?
+    said=$(cat "$err")
+    rm -f "$err"
     if [ "$status" != 0 ]; then
         echo "wine-server.sh: the first program of the new Wine server ended with status" \
-            "$status: $(cat "$prefix.start.err")" >&2
+            "$status: $said" >&2
         exit 1
     fi
     ;;
