@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Checks the GitHub workflows against the repository, since they run nowhere but on GitHub.
 
     check_workflows.py ROOT [--workflows DIR]

@@ -7,7 +7,7 @@ check=$1
 root=$2
 
 status=0
-output=$(python3 "$check" "$root" 2>&1) || status=$?
+output=$("$check" "$root" 2>&1) || status=$?
 [ "$status" = 0 ] || fail "the repository's workflows: status $status, output: $output"
 
 # replace FILE OLD NEW: the first OLD in FILE becomes NEW (\n, \t and \x7c in either are a line
@@ -30,7 +30,7 @@ while IFS='|' read -r file old new expected; do
     cp -r "$root/.github/workflows" "$work_dir/workflows"
     replace "$work_dir/workflows/$file" "$old" "$new" || fail "case '$expected' does not apply"
     status=0
-    output=$(python3 "$check" "$root" --workflows "$work_dir/workflows" 2>&1) || status=$?
+    output=$("$check" "$root" --workflows "$work_dir/workflows" 2>&1) || status=$?
     [ "$status" = 1 ] || fail "'$old' -> '$new': status $status, expected 1; output: $output"
     [ "$(wc -l <<<"$output")" = 1 ] && [[ $output == "$file: "*"$expected"* ]] ||
         fail "'$old' -> '$new': printed '$output', expected one line of $file with '$expected'"
@@ -102,6 +102,6 @@ rm -rf "$work_dir/workflows"
 cp -r "$root/.github/workflows" "$work_dir/workflows"
 rm "$work_dir/workflows/release.yml"
 status=0
-output=$(python3 "$check" "$root" --workflows "$work_dir/workflows" 2>&1) || status=$?
+output=$("$check" "$root" --workflows "$work_dir/workflows" 2>&1) || status=$?
 [ "$status" = 1 ] && [ "$output" = "release.yml: no such workflow" ] ||
     fail "no release.yml: status $status, printed '$output'"
