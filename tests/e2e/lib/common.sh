@@ -18,8 +18,7 @@ wine_server_script=$(dirname "$CHIPSHEET_WINE_RUN")/wine-server.sh
 
 own_wine_server() {
     wine_server_owed=true
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
+    bash "$wine_server_script" stop "$CHIPSHEET_WINEPREFIX"
 }
 
 # A server of the test's own that stays alive until the test ends, started as the suite's is.
