@@ -35,7 +35,7 @@ expect_line() {
 
 expect_summary() {
     expect_equal "$status" "$2" "exit status of run.cmd; its output:"$'\n'"$(cat "$1.lines")"
-    expect_equal "$(tail -n 1 "$1.lines")" "$3" "last line"
+    expect_equal "$(tail -n 1 "$1.lines")" "$3" "last line of run.cmd's output:"$'\n'"$(cat "$1.lines")"$'\n'"and the last line"
 }
 
 units=$(grep -c . "$CHIPSHEET_SUITE_DIR/unit-tests.txt")
