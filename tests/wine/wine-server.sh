@@ -39,7 +39,7 @@ start)
     }
     err=$(mktemp)
     status=0
-    wine cmd /c exit </dev/null >/dev/null 2>"$err" || status=$?
+    "$wine_run" "$prefix" cmd /c exit </dev/null >/dev/null 2>"$err" || status=$?
     said=$(cat "$err")
     rm -f "$err"
     if [ "$status" != 0 ]; then
