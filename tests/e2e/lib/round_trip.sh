@@ -32,20 +32,15 @@ windows_path() {
 
 run_replay() {
     local dump=$1 out=$2
-    local attempt
-    for attempt in 1 2; do
-        replay_status=0
-        case $CHIPSHEET_REPLAY_EXE in
-        *.exe)
-            (cd "$(dirname "$dump")" &&
-                "$CHIPSHEET_WINE_RUN" "$CHIPSHEET_WINEPREFIX" "$CHIPSHEET_REPLAY_EXE" \
-                    "$(basename "$dump")") >"$out" 2>"$out.err" </dev/null || replay_status=$?
-            ;;
-        *) "$CHIPSHEET_REPLAY_EXE" "$dump" >"$out" 2>"$out.err" </dev/null || replay_status=$? ;;
-        esac
-        grep -q '^wine client error' "$out.err" || break
-        echo "round trip: Wine dropped chipsheet-replay (attempt $attempt)" >&2
-    done
+    replay_status=0
+    case $CHIPSHEET_REPLAY_EXE in
+    *.exe)
+        (cd "$(dirname "$dump")" &&
+            "$CHIPSHEET_WINE_RUN" "$CHIPSHEET_WINEPREFIX" "$CHIPSHEET_REPLAY_EXE" \
+                "$(basename "$dump")") >"$out" 2>"$out.err" </dev/null || replay_status=$?
+        ;;
+    *) "$CHIPSHEET_REPLAY_EXE" "$dump" >"$out" 2>"$out.err" </dev/null || replay_status=$? ;;
+    esac
 }
 
 expect_round_trip() {
@@ -54,27 +49,20 @@ expect_round_trip() {
     round_trips=$((round_trips + 1))
     local dump=$work_dir/round-trip-$round_trips.dump replayed dump_status=0
     replayed=$dump.out
-    local target attempt
+    local target
     target=$(windows_path "$dump")
-    # A Wine server that is just shutting down can drop a new client ("wine client error");
-    # that run says nothing about the programs, so it is made once more.
-    for attempt in 1 2; do
-        dump_status=0
-        case $last_mode in
-        plain)
-            (cd "$last_dir" && "${last_prefix[@]}" "$CHIPSHEET_WINE_RUN" "$CHIPSHEET_WINEPREFIX" \
-                "$CHIPSHEET_DUMP_EXE" "$target") >"$dump.log" 2>&1 </dev/null || dump_status=$?
-            ;;
-        path=*)
-            (cd "$(dirname "$CHIPSHEET_DUMP_EXE")" &&
-                "$CHIPSHEET_WINE_RUN" "$CHIPSHEET_WINEPREFIX" cmd /c \
-                    "set PATH=${last_mode#path=}&& $(basename "$CHIPSHEET_DUMP_EXE") $target") \
-                >"$dump.log" 2>&1 </dev/null || dump_status=$?
-            ;;
-        esac
-        [ "$dump_status" != 0 ] && grep -q '^wine client error' "$dump.log" || break
-        echo "round trip: Wine dropped chipsheet-dump.exe (attempt $attempt)" >&2
-    done
+    case $last_mode in
+    plain)
+        (cd "$last_dir" && "${last_prefix[@]}" "$CHIPSHEET_WINE_RUN" "$CHIPSHEET_WINEPREFIX" \
+            "$CHIPSHEET_DUMP_EXE" "$target") >"$dump.log" 2>&1 </dev/null || dump_status=$?
+        ;;
+    path=*)
+        (cd "$(dirname "$CHIPSHEET_DUMP_EXE")" &&
+            "$CHIPSHEET_WINE_RUN" "$CHIPSHEET_WINEPREFIX" cmd /c \
+                "set PATH=${last_mode#path=}&& $(basename "$CHIPSHEET_DUMP_EXE") $target") \
+            >"$dump.log" 2>&1 </dev/null || dump_status=$?
+        ;;
+    esac
     [ "$dump_status" = 0 ] && [ -s "$dump" ] ||
         fail "chipsheet-dump.exe failed with status $dump_status: $(cat "$dump.log")"
     local replays=("$CHIPSHEET_REPLAY_EXE") replay
