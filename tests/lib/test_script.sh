@@ -23,7 +23,7 @@ expect_status() {
         fail "$what: stopped by the time-out, expected status $expected; standard error: '$said'"
     elif [ "$status" != 0 ] && [ -z "$said" ]; then
         fail "$what: exit status $status, expected $expected, with nothing on standard error:" \
-            "Wine failed, not the program"
+            "Wine failed, not the program (run it with WINEDEBUG=err+all to see what Wine says)"
     fi
     fail "$what: exit status $status, expected $expected; standard error: '$said'"
 }
