@@ -165,5 +165,29 @@ TEST(FindTool, SearchesTheCurrentDirectoryAndThePathAsTheSystemWould) {
     }
 }
 
+TEST(RunsAfterFirstSearch, SearchAtTheFirstRunOnlyAndHandEveryRunItsAnswer) {
+    int searches = 0;
+    const auto runs = runsAfterFirstSearch(
+        [&searches]() -> Result<std::wstring> {
+            ++searches;
+            return std::unexpected(Error("search " + std::to_string(searches)));
+        },
+        [](const Result<std::wstring>& program, const std::string& argument) {
+            return ToolRun{.exitStatus = std::unexpected(program.error()),
+                           .output = argument,
+                           .errorOutput = {}};
+        });
+    EXPECT_EQ(searches, 0);
+    const auto copy = runs;
+    for (const char* argument : {"first", "second"}) {
+        const ToolRun run = copy(argument);
+        EXPECT_EQ(run.output, argument);
+        ASSERT_FALSE(run.exitStatus.has_value());
+        EXPECT_EQ(run.exitStatus.error().message, "search 1");
+    }
+    EXPECT_EQ(runs("third").exitStatus.error().message, "search 1");
+    EXPECT_EQ(searches, 1);
+}
+
 } // namespace
 } // namespace chipsheet

@@ -2,6 +2,7 @@
 
 #include "description/processor_registry.h"
 #include "tools/tool_launch.h"
+#include "tools/tool_search.h"
 #include "tools/tool_system_win.h"
 #include "windows/windows_system_win.h"
 
@@ -51,13 +52,15 @@ Result<std::wstring> findReg() {
 
 } // namespace
 
-// One search serves the four queries. A search is not cheap: under Wine it takes close to a
-// millisecond, as a name missing from the system directory (reg.com) is looked for among all
+// One search serves the four queries, made at the first of them: a report whose topology
+// failed runs none and searches for nothing. A search is not cheap: under Wine it takes close to
+// a millisecond, as a name missing from the system directory (reg.com) is looked for among all
 // its entries in any case.
 std::function<ToolRun(const std::string& name)> cpuRegistryRuns() {
-    return [program = findReg()](const std::string& name) {
-        return runFoundReg(program, processorKey, name);
-    };
+    return runsAfterFirstSearch(findReg,
+                                [](const Result<std::wstring>& program, const std::string& name) {
+                                    return runFoundReg(program, processorKey, name);
+                                });
 }
 
 RegistryValues queryCPURegistry() {

@@ -14,7 +14,7 @@
 namespace chipsheet {
 
 // The runs of "reg query" for the values of processor 0's description, as a report makes
-// them: one search for reg serves them all.
+// them: one search for reg, made at the first run, serves them all.
 std::function<ToolRun(const std::string& name)> cpuRegistryRuns();
 
 // The processor description of processor 0, as far as it could be read; never fails.

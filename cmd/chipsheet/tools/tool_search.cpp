@@ -3,6 +3,9 @@
 #include "text/ascii_case.h"
 #include "text/path_characters.h"
 
+#include <memory>
+#include <utility>
+
 namespace chipsheet {
 
 namespace {
@@ -123,6 +126,20 @@ Result<std::wstring> findTool(std::wstring_view name, const ToolSearchSystem& sy
     }
     return std::unexpected(
         errorAbout(name, "not found in the current directory or on the search path"));
+}
+
+std::function<ToolRun(const std::string& argument)> runsAfterFirstSearch(
+    std::function<Result<std::wstring>()> search,
+    std::function<ToolRun(const Result<std::wstring>& program, const std::string& argument)> run) {
+    // Held apart from the function, so that its copies share the one search as well.
+    auto found = std::make_shared<std::optional<Result<std::wstring>>>();
+    return [found, searchTool = std::move(search),
+            runTool = std::move(run)](const std::string& argument) {
+        if (!found->has_value()) {
+            found->emplace(searchTool());
+        }
+        return runTool(**found, argument);
+    };
 }
 
 } // namespace chipsheet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/error.h"
+#include "common/tool_run.h"
 
 #include <functional>
 #include <optional>
@@ -36,5 +37,12 @@ std::string quotedName(std::wstring_view name);
 // full-path hit, that hit is returned only if it is the same file, and otherwise the search
 // fails, so a program planted in the working directory cannot stand in for the tool.
 Result<std::wstring> findTool(std::wstring_view name, const ToolSearchSystem& system);
+
+// Runs of one tool that share one search for it, made at the first run and not before, so that
+// a caller that ends before its first run searches for nothing. Each run is `run` with what the
+// search gave, a file or why there is none, and the run's own argument.
+std::function<ToolRun(const std::string& argument)> runsAfterFirstSearch(
+    std::function<Result<std::wstring>()> search,
+    std::function<ToolRun(const Result<std::wstring>& program, const std::string& argument)> run);
 
 } // namespace chipsheet
