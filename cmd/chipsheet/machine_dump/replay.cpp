@@ -65,17 +65,17 @@ ToolRun takeRun(RecordedRuns& runs, const std::string& name) {
     return std::move(it->second);
 }
 
-// Room for the whole report at once, so that it is not copied as it grows: any long row
+// Capacity for the whole report at once, so that it is not copied as it grows: any long row
 // holds a value from a tool's output or the failure text, the other rows are short.
-std::size_t reportRoom(const MachineDump& dump, const RecordedRuns& runs) {
-    std::size_t room = std::size_t{64} << 10;
+std::size_t reportCapacity(const MachineDump& dump, const RecordedRuns& runs) {
+    std::size_t capacity = std::size_t{64} << 10;
     for (const auto& [name, run] : runs) {
-        room += run.output.size();
+        capacity += run.output.size();
     }
     for (const auto& [code, text] : dump.messages) {
-        room += text.size();
+        capacity += text.size();
     }
-    return room + dump.topologyUnavailable.value_or(std::string()).size();
+    return capacity + dump.topologyUnavailable.value_or(std::string()).size();
 }
 
 // A report line as a difference shows it: escaped, and cut where it is longer than any row
@@ -123,7 +123,7 @@ Result<ReplayResult> replayWith(const MachineDump& dump, RecordedRuns runs) {
     };
     ReplayResult result;
     try {
-        result.output.reserve(reportRoom(dump, runs));
+        result.output.reserve(reportCapacity(dump, runs));
         result.exitStatus = runReport(sources, [&result](std::string_view piece) {
             result.output.append(piece);
             result.pieceEnds.push_back(result.output.size());
