@@ -1,11 +1,9 @@
 #include "console_window/close_prompt.h"
 #include "console_window/explorer_start_win.h"
 #include "platform/console_output_win.h"
-#include "platform/logical_cpus_win.h"
-#include "platform/registry_win.h"
-#include "platform/topology_win.h"
-#include "probe/instruction_info.h"
+#include "platform/machine_answers_win.h"
 #include "report/report.h"
+#include "sources/machine_answers.h"
 
 #include <cstdio>
 
@@ -15,12 +13,7 @@ int main() {
     // Decided before reg runs: its process would join the console's list. Started from
     // Explorer, the window would close with the report the person asked for.
     const bool keepWindowOpen = explorerStart().fromExplorer;
-    const CPUSources sources{
-        .logicalCPUCount = logicalCPUCount,
-        .fillTopology = fillTopology,
-        .queryCPURegistry = queryCPURegistry,
-        .fillInstructionInfo = fillInstructionInfo,
-    };
+    const CPUSources sources = cpuSourcesFrom(liveMachineAnswers());
     const OutputSink output = standardOutputSink();
     const int status = runReport(sources, output);
     if (keepWindowOpen) {

@@ -1,3 +1,4 @@
+#include "description/processor_registry.h"
 #include "description/reg_output.h"
 #include "platform/registry_win.h"
 
@@ -26,8 +27,8 @@ TEST(CPURegistryRuns, AFailingToolGivesItsExitStatus) {
     EXPECT_EQ(missing.error().message.rfind("exit status 1: ", 0), 0U);
 }
 
-TEST(QueryCPURegistry, ReadsTheFourValues) {
-    const auto values = queryCPURegistry();
+TEST(CPURegistryRuns, ReadTheFourValues) {
+    const auto values = readProcessorValues(cpuRegistryRuns());
     for (const char* name : {"VendorIdentifier", "ProcessorNameString", "Identifier", "~MHz"}) {
         ASSERT_TRUE(values.contains(name)) << name;
         EXPECT_FALSE(values.at(name).empty()) << name;

@@ -74,6 +74,11 @@ BOOL WINAPI answersWithRecords(LOGICAL_PROCESSOR_RELATIONSHIP relationship,
     return TRUE;
 }
 
+// The query's calls through the topology logic, with the system's texts, as a report makes them.
+Result<void> fillTopologyFrom(ProcessorInformationQuery query, cpuInfo& info) {
+    return fillTopologyFromCalls(topologyCallOf(query), systemMessageText, info);
+}
+
 Result<void> fillWithStaleLastError(ProcessorInformationQuery query, cpuInfo& info) {
     // A code left over from before must not be taken for the query's own.
     SetLastError(ERROR_ACCESS_DENIED);

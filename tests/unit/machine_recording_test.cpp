@@ -53,6 +53,14 @@ struct FakeMachine {
 
     MachineSources sources() {
         return {
+            .answers = answers(),
+            .systemVersion = [] { return std::string("Windows 10.0 build 19045"); },
+            .codePages = [] { return CodePages{.console = 0, .oem = 437, .ansi = 1252}; },
+        };
+    }
+
+    MachineAnswers answers() {
+        return {
             .processAffinity =
                 [] {
                     return ProcessAffinity{true, 0x3, 0xF};
@@ -85,8 +93,6 @@ struct FakeMachine {
                                    .output = "\r\n    " + name + "    REG_SZ    made-up\r\n",
                                    .errorOutput = {}};
                 },
-            .systemVersion = [] { return std::string("Windows 10.0 build 19045"); },
-            .codePages = [] { return CodePages{.console = 0, .oem = 437, .ansi = 1252}; },
         };
     }
 };

@@ -10,8 +10,9 @@
 
 namespace chipsheet {
 
-// The sources that collection draws on, in the order it calls them. The program wires the
-// platform's; tests wire stand-ins.
+// The sources that collection draws on, in the order it calls them. The program, replay and
+// recording make them of a machine's answers (sources/machine_answers.h); tests of collection
+// wire stand-ins.
 struct CPUSources {
     std::function<std::int64_t()> logicalCPUCount;
     std::function<Result<void>(cpuInfo&)> fillTopology;

@@ -1,9 +1,6 @@
 #include "dump_command/machine_sources_win.h"
 
-#include "platform/logical_cpus_win.h"
-#include "platform/registry_win.h"
-#include "platform/topology_win.h"
-#include "probe/cpuid_amd64.h"
+#include "platform/machine_answers_win.h"
 #include "windows/windows_system_win.h"
 
 #include <windows.h>
@@ -37,24 +34,11 @@ CodePages codePages() {
     return {.console = GetConsoleOutputCP(), .oem = GetOEMCP(), .ansi = GetACP()};
 }
 
-Result<TopologyCall> liveTopologyQuery() {
-    auto query = findTopologyQuery();
-    if (!query) {
-        return std::unexpected(std::move(query.error()));
-    }
-    return topologyCallOf(*query);
-}
-
 } // namespace
 
 MachineSources liveMachineSources() {
     return {
-        .processAffinity = readProcessAffinity,
-        .processorCount = numberOfProcessors,
-        .topologyQuery = liveTopologyQuery,
-        .messageText = systemMessageText,
-        .cpuid = cpuid,
-        .regRuns = cpuRegistryRuns(),
+        .answers = liveMachineAnswers(),
         .systemVersion = windowsVersion,
         .codePages = codePages,
     };

@@ -4,9 +4,9 @@
 
 namespace chipsheet {
 
-// This machine's sources, reached through the same lookups, calls, search and runner as the
-// program's own: a dump records exactly what a report here is computed from. The search for
-// reg is made at the first run, once for all of them.
+// This machine's sources: the answers the program itself gets (liveMachineAnswers), so that a
+// dump records exactly what a report here is computed from, and the system's version and code
+// pages for the dump's description of the machine.
 MachineSources liveMachineSources();
 
 } // namespace chipsheet

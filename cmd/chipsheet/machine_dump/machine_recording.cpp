@@ -13,8 +13,8 @@ namespace {
 
 // Runs the program's two topology calls through a recorder: each call's answer, the buffer
 // the second one left, and the message of each code the report would show.
-void recordTopology(const MachineSources& sources, MachineDump& dump) {
-    auto query = sources.topologyQuery();
+void recordTopology(const MachineAnswers& answers, MachineDump& dump) {
+    auto query = answers.topologyQuery();
     if (!query) {
         dump.topologyUnavailable = query.error().message;
         return;
@@ -34,7 +34,7 @@ void recordTopology(const MachineSources& sources, MachineDump& dump) {
         return answer;
     };
     const MessageLookup messages = [&](std::uint32_t code) {
-        auto text = sources.messageText(code);
+        auto text = answers.messageText(code);
         if (text) {
             dump.messages.insert_or_assign(code, *text);
         }
@@ -69,23 +69,24 @@ std::string processorBrand(const CPUIDFunction& cpuid) {
 } // namespace
 
 MachineDump recordMachine(const MachineSources& sources, std::string_view toolVersion) {
+    const MachineAnswers& answers = sources.answers;
     MachineDump dump;
-    const std::string brand = processorBrand(sources.cpuid);
+    const std::string brand = processorBrand(answers.cpuid);
     dump.machine =
         (brand.empty() ? std::string("unknown processor") : brand) + ", " + sources.systemVersion();
     dump.notes.push_back("recorded by chipsheet-dump " + std::string(toolVersion));
     dump.codePages = sources.codePages();
 
-    dump.affinity = sources.processAffinity();
-    dump.processors = sources.processorCount();
-    recordTopology(sources, dump);
+    dump.affinity = answers.processAffinity();
+    dump.processors = answers.processorCount();
+    recordTopology(answers, dump);
     for (const std::uint32_t leaf : probedLeaves) {
-        dump.cpuid.insert_or_assign({leaf, 0}, sources.cpuid(leaf, 0));
+        dump.cpuid.insert_or_assign({leaf, 0}, answers.cpuid(leaf, 0));
     }
     // A run whose streams or status could not be read to the end has no exit status: it is
     // recorded as not run, with the runner's reason, and with the bytes read until then.
     for (const ProcessorValue& value : processorValues) {
-        dump.reg[value.name] = sources.regRuns(value.name);
+        dump.reg[value.name] = answers.regRuns(value.name);
     }
 
     // What the program computes from exactly this record, so that the dump is a test case.

@@ -1,11 +1,8 @@
 #include "machine_dump/replay.h"
 
-#include "description/logical_cpu_count.h"
-#include "description/processor_registry.h"
-#include "description/topology_calls.h"
 #include "machine_dump/dump_bytes.h"
-#include "probe/instruction_info.h"
 #include "report/report.h"
+#include "sources/machine_answers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -88,41 +85,37 @@ std::string quoted(std::string_view line) {
 
 namespace {
 
-Result<ReplayResult> replayWith(const MachineDump& dump, RecordedRuns runs) {
-    std::optional<Error> fault;
-    const CPUSources sources{
-        .logicalCPUCount =
-            [&dump] {
-                return countLogicalCPUs(dump.affinity.value_or(ProcessAffinity{}),
-                                        [&dump] { return dump.processors.value_or(0); });
-            },
-        .fillTopology = [&dump, &fault](cpuInfo& info) -> Result<void> {
+// The dump's answers to the calls a report makes; the runs of reg are taken out of `runs`.
+MachineAnswers recordedAnswers(const MachineDump& dump, RecordedRuns& runs,
+                               std::optional<Error>& fault) {
+    return {
+        .processAffinity = [&dump] { return dump.affinity.value_or(ProcessAffinity{}); },
+        .processorCount = [&dump] { return dump.processors.value_or(0); },
+        .topologyQuery = [&dump, &fault]() -> Result<TopologyCall> {
             if (dump.topologyUnavailable) {
                 return std::unexpected(Error(*dump.topologyUnavailable));
             }
-            const MessageLookup message = [&dump](std::uint32_t code) {
+            return recordedTopologyCalls(dump, fault);
+        },
+        .messageText =
+            [&dump](std::uint32_t code) {
                 const auto text = dump.messages.find(code);
                 return text ? std::optional<std::string>(*text) : std::nullopt;
-            };
-            return fillTopologyFromCalls(recordedTopologyCalls(dump, fault), message, info);
-        },
-        .queryCPURegistry =
-            [&runs] {
-                return readProcessorValues(
-                    [&runs](const std::string& name) { return takeRun(runs, name); });
             },
-        .fillInstructionInfo =
-            [&dump](cpuInfo& info) {
-                fillInstructionInfoFrom(
-                    [&dump](std::uint32_t leaf, std::uint32_t subleaf) {
-                        const auto it = dump.cpuid.find({leaf, subleaf});
-                        return it == dump.cpuid.end() ? CPUIDWords{} : it->second;
-                    },
-                    info);
+        .cpuid =
+            [&dump](std::uint32_t leaf, std::uint32_t subleaf) {
+                const auto it = dump.cpuid.find({leaf, subleaf});
+                return it == dump.cpuid.end() ? CPUIDWords{} : it->second;
             },
+        .regRuns = [&runs](const std::string& name) { return takeRun(runs, name); },
     };
+}
+
+Result<ReplayResult> replayWith(const MachineDump& dump, RecordedRuns runs) {
+    std::optional<Error> fault;
     ReplayResult result;
     try {
+        const CPUSources sources = cpuSourcesFrom(recordedAnswers(dump, runs, fault));
         result.output.reserve(reportCapacity(dump, runs));
         result.exitStatus = runReport(sources, [&result](std::string_view piece) {
             result.output.append(piece);

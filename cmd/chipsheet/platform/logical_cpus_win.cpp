@@ -18,8 +18,4 @@ std::uint32_t numberOfProcessors() {
     return system.dwNumberOfProcessors;
 }
 
-std::int64_t logicalCPUCount() {
-    return countLogicalCPUs(readProcessAffinity(), numberOfProcessors);
-}
-
 } // namespace chipsheet

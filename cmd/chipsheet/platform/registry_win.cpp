@@ -1,6 +1,5 @@
 #include "platform/registry_win.h"
 
-#include "description/processor_registry.h"
 #include "tools/tool_launch.h"
 #include "tools/tool_search.h"
 #include "tools/tool_system_win.h"
@@ -61,10 +60,6 @@ std::function<ToolRun(const std::string& name)> cpuRegistryRuns() {
                                 [](const Result<std::wstring>& program, const std::string& name) {
                                     return runFoundReg(program, processorKey, name);
                                 });
-}
-
-RegistryValues queryCPURegistry() {
-    return readProcessorValues(cpuRegistryRuns());
 }
 
 } // namespace chipsheet

@@ -3,6 +3,7 @@
 #include "windows/windows_system_win.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace chipsheet {
 
@@ -18,22 +19,14 @@ TopologyCall topologyCallOf(ProcessorInformationQuery query) {
     };
 }
 
-Result<void> fillTopologyFrom(ProcessorInformationQuery query, cpuInfo& info) {
-    return fillTopologyFromCalls(topologyCallOf(query), systemMessageText, info);
-}
-
-Result<ProcessorInformationQuery> findTopologyQuery() {
+Result<TopologyCall> topologyQuery() {
     // Looked up at every call, from the system directory only.
-    return findSystemFunction<ProcessorInformationQuery>("kernel32.dll",
-                                                         "GetLogicalProcessorInformationEx");
-}
-
-Result<void> fillTopology(cpuInfo& info) {
-    auto query = findTopologyQuery();
+    auto query = findSystemFunction<ProcessorInformationQuery>("kernel32.dll",
+                                                               "GetLogicalProcessorInformationEx");
     if (!query) {
         return std::unexpected(std::move(query.error()));
     }
-    return fillTopologyFrom(*query, info);
+    return topologyCallOf(*query);
 }
 
 } // namespace chipsheet

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/error.h"
-#include "description/cpu_info.h"
 #include "description/topology_calls.h"
 
 #include <windows.h>
@@ -16,14 +15,8 @@ using ProcessorInformationQuery = BOOL(WINAPI*)(LOGICAL_PROCESSOR_RELATIONSHIP,
 // that belongs to that call alone: cleared right before it and read right after it.
 TopologyCall topologyCallOf(ProcessorInformationQuery query);
 
-// Asks the query for all records, first for their length, then for the records, and walks
-// them into the description; failed calls show the system's text for their code.
-Result<void> fillTopologyFrom(ProcessorInformationQuery query, cpuInfo& info);
-
-// The system's GetLogicalProcessorInformationEx, looked up now from the system directory.
-Result<ProcessorInformationQuery> findTopologyQuery();
-
-// Sockets, cores, NUMA nodes and cache totals from the system's processor topology.
-Result<void> fillTopology(cpuInfo& info);
+// The system's GetLogicalProcessorInformationEx, looked up now from the system directory, as
+// one call of the topology logic; the lookup's failure is the text the report prints.
+Result<TopologyCall> topologyQuery();
 
 } // namespace chipsheet

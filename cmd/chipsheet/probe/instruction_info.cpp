@@ -1,6 +1,5 @@
 #include "probe/instruction_info.h"
 
-#include "probe/cpuid_amd64.h"
 #include "probe/flag_detection.h"
 
 namespace chipsheet {
@@ -11,10 +10,6 @@ void fillInstructionInfoFrom(const CPUIDFunction& execute, cpuInfo& info) {
     info.Virtualization = std::move(found.virtualization);
     info.HypervisorVendor = std::move(found.hypervisorVendor);
     info.HypervisorDetected = found.hypervisorDetected;
-}
-
-void fillInstructionInfo(cpuInfo& info) {
-    fillInstructionInfoFrom(cpuid, info);
 }
 
 } // namespace chipsheet
