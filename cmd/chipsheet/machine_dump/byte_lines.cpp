@@ -26,15 +26,14 @@ LengthPrefix readLength(std::string_view text) {
 
 } // namespace
 
-std::string_view ByteLines::Iterator::operator*() const {
-    const LengthPrefix prefix = readLength(rest_);
-    return rest_.substr(prefix.bytes, prefix.length);
+std::string_view ByteLines::Position::current() const {
+    const LengthPrefix prefix = readLength(rest);
+    return rest.substr(prefix.bytes, prefix.length);
 }
 
-ByteLines::Iterator& ByteLines::Iterator::operator++() {
-    const LengthPrefix prefix = readLength(rest_);
-    rest_.remove_prefix(prefix.bytes + prefix.length);
-    return *this;
+void ByteLines::Position::advance() {
+    const LengthPrefix prefix = readLength(rest);
+    rest.remove_prefix(prefix.bytes + prefix.length);
 }
 
 ByteLines::ByteLines(std::initializer_list<std::string_view> lines) {
@@ -52,7 +51,7 @@ std::size_t ByteLines::bytesFor(std::size_t length) {
 }
 
 std::string_view ByteLines::lineAt(std::size_t start) const {
-    return *Iterator(std::string_view(buffer_).substr(start));
+    return Position{std::string_view(buffer_).substr(start)}.current();
 }
 
 void ByteLines::push_back(std::string_view line) {

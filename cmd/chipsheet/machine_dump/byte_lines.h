@@ -1,8 +1,9 @@
 #pragma once
 
+#include "machine_dump/forward_iterator.h"
+
 #include <cstddef>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -13,29 +14,17 @@ namespace chipsheet {
 // short note or report lines; as strings of their own each would cost its 32 bytes and more,
 // here it costs one byte more than its text.
 class ByteLines {
-  public:
-    class Iterator {
-      public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = std::string_view;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = std::string_view;
+    // Where a line starts: the buffer from there to its end.
+    struct Position {
+        std::string_view rest;
 
-        Iterator() = default;
-        explicit Iterator(std::string_view rest) : rest_(rest) {}
-        std::string_view operator*() const;
-        Iterator& operator++();
-        Iterator operator++(int) {
-            Iterator before = *this;
-            ++*this;
-            return before;
-        }
-        bool operator==(const Iterator& other) const { return rest_.data() == other.rest_.data(); }
-
-      private:
-        std::string_view rest_;
+        std::string_view current() const;
+        void advance();
+        bool operator==(const Position& other) const { return rest.data() == other.rest.data(); }
     };
+
+  public:
+    using Iterator = ForwardIterator<Position>;
 
     ByteLines() = default;
     ByteLines(std::initializer_list<std::string_view> lines);
@@ -54,8 +43,10 @@ class ByteLines {
 
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    Iterator begin() const { return Iterator(buffer_); }
-    Iterator end() const { return Iterator(std::string_view(buffer_.data() + buffer_.size(), 0)); }
+    Iterator begin() const { return Iterator(Position{buffer_}); }
+    Iterator end() const {
+        return Iterator(Position{std::string_view(buffer_.data() + buffer_.size(), 0)});
+    }
 
     bool operator==(const ByteLines&) const = default;
 

@@ -2,8 +2,15 @@
 
 #include "description/processor_registry.h"
 #include "machine_dump/dump_bytes.h"
+#include "machine_dump/dump_format.h"
 
 #include "text/hex_text.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace chipsheet {
 
@@ -11,69 +18,110 @@ namespace {
 
 constexpr std::size_t bufferBytesPerLine = 32;
 
-void bytesLine(std::string& out, const std::string& head, std::string_view bytes) {
-    out += head;
+// The bytes that end a line whose shape has a byte field; written escaped.
+struct ByteField {
+    std::string_view bytes;
+};
+
+void appendField(std::string& out, std::string_view field) {
     out += ' ';
-    out += escapeDumpBytes(bytes);
+    out += field;
+}
+
+void appendField(std::string& out, ByteField field) {
+    out += ' ';
+    out += escapeDumpBytes(field.bytes);
+}
+
+// Writes one line of the shape: its keyword, then the fields, each already in its text, and a
+// ByteField last exactly when the shape ends in one. A line of the wrong shape does not
+// compile.
+template <const LineShape& shape, typename... Fields>
+void writeLine(std::string& out, const Fields&... fields) {
+    static_assert(shape == dumpLine::end ||
+                      std::ranges::any_of(dumpLineShapes,
+                                          [](const LineShape* listed) { return *listed == shape; }),
+                  "a shape that the reader's table reads");
+    static_assert(sizeof...(Fields) == shape.fields + (shape.bytes ? 1 : 0),
+                  "the shape's count of fields");
+    static_assert(
+        [] {
+            const bool isByteField[] = {std::is_same_v<Fields, ByteField>..., false};
+            for (std::size_t i = 0; i != sizeof...(Fields); ++i) {
+                if (isByteField[i] != (shape.bytes && i + 1 == sizeof...(Fields))) {
+                    return false;
+                }
+            }
+            return true;
+        }(),
+        "a byte field ends the line exactly when the shape has one");
+    out += shape.keyword;
+    (appendField(out, fields), ...);
     out += '\n';
 }
 
 // One line for each line of the stream, so that a recorded tool output reads as it printed.
-void streamLines(std::string& out, const std::string& head, std::string_view bytes) {
+template <const LineShape& shape>
+void streamLines(std::string& out, std::string_view name, std::string_view bytes) {
     while (!bytes.empty()) {
         const auto end = bytes.find('\n');
         const std::size_t take = end == std::string_view::npos ? bytes.size() : end + 1;
-        bytesLine(out, head, bytes.substr(0, take));
+        writeLine<shape>(out, name, ByteField{bytes.substr(0, take)});
         bytes.remove_prefix(take);
     }
+}
+
+std::string_view resultField(bool result) {
+    return result ? "1" : "0";
 }
 
 } // namespace
 
 std::string writeDump(const MachineDump& dump) {
-    std::string out = "chipsheet-dump 1\n";
+    std::string out(dumpFirstLine);
+    out += '\n';
     if (dump.machine) {
-        bytesLine(out, "machine", *dump.machine);
+        writeLine<dumpLine::machine>(out, ByteField{*dump.machine});
     }
     for (const auto& note : dump.notes) {
-        bytesLine(out, "note", note);
+        writeLine<dumpLine::note>(out, ByteField{note});
     }
-    if (dump.codePages) {
-        out += "code-pages " + std::to_string(dump.codePages->console) + " " +
-               std::to_string(dump.codePages->oem) + " " + std::to_string(dump.codePages->ansi) +
-               "\n";
+    if (const auto& pages = dump.codePages) {
+        writeLine<dumpLine::codePages>(out, std::to_string(pages->console),
+                                       std::to_string(pages->oem), std::to_string(pages->ansi));
     }
-    if (dump.affinity) {
-        out += "affinity " + std::string(dump.affinity->read ? "1" : "0") + " " +
-               prefixedHex(dump.affinity->processMask) + " " +
-               prefixedHex(dump.affinity->systemMask) + "\n";
+    if (const auto& affinity = dump.affinity) {
+        writeLine<dumpLine::affinity>(out, resultField(affinity->read),
+                                      prefixedHex(affinity->processMask),
+                                      prefixedHex(affinity->systemMask));
     }
     if (dump.processors) {
-        out += "processors " + std::to_string(*dump.processors) + "\n";
+        writeLine<dumpLine::processors>(out, std::to_string(*dump.processors));
     }
     if (dump.topologyUnavailable) {
-        bytesLine(out, "topology-unavailable", *dump.topologyUnavailable);
+        writeLine<dumpLine::topologyUnavailable>(out, ByteField{*dump.topologyUnavailable});
     }
     for (std::size_t k = 0; k < dump.topologyCalls.size(); ++k) {
         if (const auto& call = dump.topologyCalls[k]) {
-            out += "topology-call " + std::to_string(k + 1) + " " + (call->succeeded ? "1" : "0") +
-                   " " + std::to_string(call->length) + " " + std::to_string(call->lastError) +
-                   "\n";
+            writeLine<dumpLine::topologyCall>(
+                out, std::to_string(k + 1), resultField(call->succeeded),
+                std::to_string(call->length), std::to_string(call->lastError));
         }
     }
     if (dump.topologyBytes) {
         const std::string_view bytes = *dump.topologyBytes;
         for (std::size_t at = 0; at < bytes.size(); at += bufferBytesPerLine) {
-            out += "topology-bytes " + hexDumpBytes(bytes.substr(at, bufferBytesPerLine)) + "\n";
+            writeLine<dumpLine::topologyBytes>(out,
+                                               hexDumpBytes(bytes.substr(at, bufferBytesPerLine)));
         }
     }
     for (const auto& [code, text] : dump.messages) {
-        bytesLine(out, "message " + std::to_string(code), text);
+        writeLine<dumpLine::message>(out, std::to_string(code), ByteField{text});
     }
     for (const auto& [key, words] : dump.cpuid) {
-        out += "cpuid " + prefixedHex(key.first) + " " + prefixedHex(key.second) + " " +
-               prefixedHex(words.EAX) + " " + prefixedHex(words.EBX) + " " +
-               prefixedHex(words.ECX) + " " + prefixedHex(words.EDX) + "\n";
+        writeLine<dumpLine::cpuid>(out, prefixedHex(key.first), prefixedHex(key.second),
+                                   prefixedHex(words.EAX), prefixedHex(words.EBX),
+                                   prefixedHex(words.ECX), prefixedHex(words.EDX));
     }
     for (const ProcessorValue& value : processorValues) {
         const std::string name = value.name;
@@ -83,20 +131,22 @@ std::string writeDump(const MachineDump& dump) {
         }
         const ToolRun& run = it->second;
         if (run.exitStatus) {
-            out += "reg " + name + " exit " + std::to_string(*run.exitStatus) + "\n";
+            // The status's digits are their own escaped text.
+            writeLine<dumpLine::reg>(out, name, "exit", ByteField{std::to_string(*run.exitStatus)});
         } else {
-            bytesLine(out, "reg " + name + " not-run", run.exitStatus.error().message);
+            writeLine<dumpLine::reg>(out, name, "not-run",
+                                     ByteField{run.exitStatus.error().message});
         }
-        streamLines(out, "reg-stdout " + name, run.output);
-        streamLines(out, "reg-stderr " + name, run.errorOutput);
+        streamLines<dumpLine::regStdout>(out, name, run.output);
+        streamLines<dumpLine::regStderr>(out, name, run.errorOutput);
     }
     for (const auto& line : dump.report) {
-        bytesLine(out, "report", line);
+        writeLine<dumpLine::report>(out, ByteField{line});
     }
     if (dump.exitStatus) {
-        out += "exit " + std::to_string(*dump.exitStatus) + "\n";
+        writeLine<dumpLine::exit>(out, std::to_string(*dump.exitStatus));
     }
-    out += "end\n";
+    writeLine<dumpLine::end>(out);
     return out;
 }
 

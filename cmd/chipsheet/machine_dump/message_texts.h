@@ -1,11 +1,11 @@
 #pragma once
 
 #include "machine_dump/byte_lines.h"
+#include "machine_dump/forward_iterator.h"
 #include "machine_dump/sorted_table.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -22,32 +22,19 @@ class MessageTexts {
   public:
     using value_type = std::pair<std::uint32_t, std::string_view>;
 
-    class Iterator {
-      public:
-        using iterator_category = std::forward_iterator_tag;
-        using value_type = MessageTexts::value_type;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = value_type;
+  private:
+    // A code's entry among the starts, and the texts that its start is in.
+    struct Position {
+        Starts::const_iterator at;
+        const ByteLines* texts = nullptr;
 
-        Iterator() = default;
-        Iterator(Starts::const_iterator at, const ByteLines* texts) : at_(at), texts_(texts) {}
-        value_type operator*() const { return {at_->first, texts_->lineAt(at_->second)}; }
-        Iterator& operator++() {
-            ++at_;
-            return *this;
-        }
-        Iterator operator++(int) {
-            Iterator before = *this;
-            ++*this;
-            return before;
-        }
-        bool operator==(const Iterator& other) const { return at_ == other.at_; }
-
-      private:
-        Starts::const_iterator at_;
-        const ByteLines* texts_ = nullptr;
+        value_type current() const { return {at->first, texts->lineAt(at->second)}; }
+        void advance() { ++at; }
+        bool operator==(const Position& other) const { return at == other.at; }
     };
+
+  public:
+    using Iterator = ForwardIterator<Position>;
 
     // Room for this many texts that take this many bytes in all (ByteLines::bytesFor each).
     void reserve(std::size_t count, std::size_t bytes);
@@ -64,8 +51,8 @@ class MessageTexts {
 
     std::size_t size() const { return starts_.size(); }
     bool empty() const { return starts_.empty(); }
-    Iterator begin() const { return Iterator(starts_.begin(), &texts_); }
-    Iterator end() const { return Iterator(starts_.end(), &texts_); }
+    Iterator begin() const { return Iterator(Position{starts_.begin(), &texts_}); }
+    Iterator end() const { return Iterator(Position{starts_.end(), &texts_}); }
 
     // The same codes with the same texts, however they were added.
     bool operator==(const MessageTexts& other) const;
