@@ -7,7 +7,7 @@
 #include "machine_dump/machine_dump.h"
 #include "machine_dump/machine_recording.h"
 #include "platform/console_output_win.h"
-#include "windows/windows_system_win.h"
+#include "windows/wide_text_win.h"
 
 #include <windows.h>
 

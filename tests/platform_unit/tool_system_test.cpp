@@ -1,7 +1,9 @@
 #include "fixtures/fixture_tool_path.h"
 #include "tools/tool_launch.h"
 #include "tools/tool_system_win.h"
-#include "windows/windows_system_win.h"
+#include "windows/owned_handle_win.h"
+#include "windows/system_message_win.h"
+#include "windows/wide_text_win.h"
 
 #include <windows.h>
 

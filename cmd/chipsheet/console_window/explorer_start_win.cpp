@@ -1,6 +1,8 @@
 #include "console_window/explorer_start_win.h"
 
-#include "windows/windows_system_win.h"
+#include "windows/owned_handle_win.h"
+#include "windows/system_library_win.h"
+#include "windows/system_message_win.h"
 
 #include <windows.h>
 #include <winternl.h>

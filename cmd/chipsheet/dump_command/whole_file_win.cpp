@@ -1,7 +1,8 @@
 #include "dump_command/whole_file_win.h"
 
 #include "dump_command/dump_target.h"
-#include "windows/windows_system_win.h"
+#include "windows/owned_handle_win.h"
+#include "windows/system_message_win.h"
 
 #include <windows.h>
 

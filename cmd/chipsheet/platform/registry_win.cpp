@@ -3,7 +3,8 @@
 #include "description/processor_registry.h"
 #include "tools/tool_launch.h"
 #include "tools/tool_system_win.h"
-#include "windows/windows_system_win.h"
+#include "windows/system_message_win.h"
+#include "windows/wide_text_win.h"
 
 #include <windows.h>
 

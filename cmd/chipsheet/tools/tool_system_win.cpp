@@ -1,7 +1,9 @@
 #include "tools/tool_system_win.h"
 
 #include "tools/file_identity.h"
-#include "windows/windows_system_win.h"
+#include "windows/owned_handle_win.h"
+#include "windows/system_message_win.h"
+#include "windows/wide_text_win.h"
 
 #include <windows.h>
 

@@ -1,4 +1,5 @@
-#include "windows/windows_system_win.h"
+#include "windows/system_message_win.h"
+#include "windows/wide_text_win.h"
 
 #include <windows.h>
 
@@ -33,28 +34,6 @@ std::optional<std::wstring> formattedInEnglish(DWORD code) {
 bool underWine() {
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-TEST(SystemLibrary, FindsAProcedureOfASystemLibrary) {
-    auto entry = findSystemProcedure("kernel32.dll", "GetLogicalProcessorInformationEx");
-    ASSERT_TRUE(entry) << entry.error().message;
-    EXPECT_EQ(*entry, GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                     "GetLogicalProcessorInformationEx"));
-}
-
-TEST(SystemLibrary, MissingProcedureNamesItAndTheLibraryWithTheSystemText) {
-    auto entry = findSystemProcedure("kernel32.dll", "NoSuchProcedureInChipsheet");
-    ASSERT_FALSE(entry);
-    EXPECT_EQ(entry.error().message,
-              "Failed to find NoSuchProcedureInChipsheet procedure in kernel32.dll: " +
-                  systemMessage(ERROR_PROC_NOT_FOUND));
-}
-
-TEST(SystemLibrary, MissingLibraryNamesItWithTheSystemText) {
-    auto entry = findSystemProcedure("no_such_chipsheet_library.dll", "Anything");
-    ASSERT_FALSE(entry);
-    EXPECT_EQ(entry.error().message, "Failed to load no_such_chipsheet_library.dll: " +
-                                         systemMessage(ERROR_MOD_NOT_FOUND));
 }
 
 // The program reads the text into a buffer of its own size; the system's own allocation of it
