@@ -68,5 +68,24 @@ TEST(SystemMessage, CodeWithoutTextIsNamedByNumber) {
     EXPECT_EQ(systemMessage(0xFFFFFFFF), "winapi error #4294967295");
 }
 
+// Every failed call's error is made here, so the form is checked once: what failed, then the
+// system's text; or the text alone, for a caller whose own caller names what failed.
+TEST(SystemError, IsWhatFailedThenTheSystemText) {
+    const struct {
+        Error error;
+        std::string message;
+    } cases[] = {
+        {systemError("opening the file", ERROR_ACCESS_DENIED),
+         "opening the file: " + systemMessage(ERROR_ACCESS_DENIED)},
+        {systemError("reading", 0x2000FFFF), "reading: winapi error #536936447"},
+        {systemError(ERROR_ACCESS_DENIED), systemMessage(ERROR_ACCESS_DENIED)},
+        {systemError(0x2000FFFF), "winapi error #536936447"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.error.message, c.message);
+        EXPECT_EQ(c.error.cause, nullptr) << c.message;
+    }
+}
+
 } // namespace
 } // namespace chipsheet

@@ -21,7 +21,7 @@ Result<std::wstring> systemDirectory() {
     std::array<wchar_t, MAX_PATH + 1> buffer{};
     const UINT length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
     if (length == 0) {
-        return std::unexpected(Error("no system directory: " + systemMessage(GetLastError())));
+        return std::unexpected(systemError("no system directory", GetLastError()));
     }
     if (length >= buffer.size()) {
         return std::unexpected(Error("no system directory: its path is longer than " +

@@ -97,10 +97,6 @@ ToolSearchSystem windowsToolSearchSystem() {
 
 namespace {
 
-Error systemError(std::string_view what, DWORD code) {
-    return Error(std::string(what) + ": " + systemMessage(code));
-}
-
 // One stream of the child: the read end of its pipe and what it gave, read to the end by a
 // reader of its own, so that neither stream can stall the child while the other is read.
 struct StreamReader {

@@ -14,13 +14,13 @@ Result<FARPROC> findSystemProcedure(const std::string& library, const std::strin
     HMODULE module = LoadLibraryExW(toWide(library).c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (module == nullptr) {
         const DWORD code = GetLastError();
-        return std::unexpected(Error("Failed to load " + library + ": " + systemMessage(code)));
+        return std::unexpected(systemError("Failed to load " + library, code));
     }
     FARPROC entry = GetProcAddress(module, procedure.c_str());
     if (entry == nullptr) {
         const DWORD code = GetLastError();
-        return std::unexpected(Error("Failed to find " + procedure + " procedure in " + library +
-                                     ": " + systemMessage(code)));
+        return std::unexpected(
+            systemError("Failed to find " + procedure + " procedure in " + library, code));
     }
     return entry;
 }

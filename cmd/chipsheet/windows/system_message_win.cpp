@@ -48,4 +48,12 @@ std::string systemMessage(std::uint32_t code) {
     return errorCodeText(code, systemMessageText);
 }
 
+Error systemError(std::string_view what, std::uint32_t code) {
+    return Error(std::string(what) + ": " + systemMessage(code));
+}
+
+Error systemError(std::uint32_t code) {
+    return Error(systemMessage(code));
+}
+
 } // namespace chipsheet

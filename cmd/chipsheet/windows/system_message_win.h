@@ -1,8 +1,11 @@
 #pragma once
 
+#include "common/error.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // windows/ holds the Windows basics that the platform, the tool runner and chipsheet-dump's
 // units share: the one rendering of an error code (here), owned handles (owned_handle_win.h),
@@ -17,5 +20,10 @@ std::optional<std::string> systemMessageText(std::uint32_t code);
 
 // The same text, or "winapi error #N" when there is none.
 std::string systemMessage(std::uint32_t code);
+
+// The error of a failed call: what failed, ": " and systemMessage's text for the code. Without
+// what, the text alone, for a caller whose own caller says what failed.
+Error systemError(std::string_view what, std::uint32_t code);
+Error systemError(std::uint32_t code);
 
 } // namespace chipsheet
