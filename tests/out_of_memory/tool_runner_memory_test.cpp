@@ -1,6 +1,6 @@
 #include "fixtures/fixture_tool_path.h"
 #include "out_of_memory/allocation_limit.h"
-#include "tools/tool_system_win.h"
+#include "tools/tool_runner_win.h"
 #include "windows/system_message_win.h"
 
 #include <windows.h>

@@ -2,7 +2,8 @@
 
 #include "description/processor_registry.h"
 #include "tools/tool_launch.h"
-#include "tools/tool_system_win.h"
+#include "tools/tool_runner_win.h"
+#include "tools/tool_search_system_win.h"
 #include "windows/system_message_win.h"
 #include "windows/wide_text_win.h"
 
