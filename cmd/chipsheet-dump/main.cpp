@@ -7,7 +7,7 @@
 #include "machine_dump/machine_dump.h"
 #include "machine_dump/machine_recording.h"
 #include "platform/console_output_win.h"
-#include "windows/windows_system_win.h"
+#include "windows/wide_text_win.h"
 
 #include <windows.h>
 
@@ -77,7 +77,7 @@ int saveNamedFile(const std::wstring& path) {
 
 // Started from Explorer: the window closes when the program ends, so everything the user needs
 // is said before it waits for Enter, failure included.
-int saveBesideUser() {
+int saveUnderDefaultName() {
     const std::wstring name = defaultDumpFileName(computerName(), localNow());
     // The full path, so that the user is told where to look whatever happens.
     const auto fullPath = diskFileTarget(name);
@@ -131,8 +131,8 @@ int wmain(int argc, wchar_t** argv) {
         return usageError(request);
     case DumpAction::writeNamedFile:
         return saveNamedFile(std::wstring(request.argument));
-    case DumpAction::writeBesideUser:
-        return saveBesideUser();
+    case DumpAction::writeUnderDefaultName:
+        return saveUnderDefaultName();
     }
     return 2;
 }

@@ -1,7 +1,7 @@
 #include "fixtures/fixture_tool_path.h"
 #include "out_of_memory/allocation_limit.h"
-#include "tools/tool_system_win.h"
-#include "windows/windows_system_win.h"
+#include "tools/tool_runner_win.h"
+#include "windows/system_message_win.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 #include "platform/console_output_win.h"
-#include "windows/windows_system_win.h"
+#include "windows/owned_handle_win.h"
 
 #include <windows.h>
 

@@ -1,5 +1,7 @@
 #include "console_window/explorer_start_win.h"
-#include "windows/windows_system_win.h"
+#include "windows/owned_handle_win.h"
+#include "windows/system_message_win.h"
+#include "windows/wide_text_win.h"
 
 #include <tlhelp32.h>
 #include <windows.h>

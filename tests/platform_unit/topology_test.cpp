@@ -1,5 +1,5 @@
 #include "platform/topology_win.h"
-#include "windows/windows_system_win.h"
+#include "windows/system_message_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "dump_command/whole_file_win.h"
 
-#include "windows/windows_system_win.h"
+#include "windows/system_message_win.h"
 
 #include <windows.h>
 

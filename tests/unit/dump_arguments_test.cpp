@@ -17,7 +17,7 @@ TEST(ClassifyDumpArguments, TellsFilesFromOptionsHelpAndVersion) {
         std::wstring argument;
     } cases[] = {
         // Started from Explorer: a double-click, the Run dialog, a shortcut.
-        {{}, true, DumpAction::writeBesideUser, UsageProblem::none, L""},
+        {{}, true, DumpAction::writeUnderDefaultName, UsageProblem::none, L""},
         // From a console, a script or a task: the usage, as before.
         {{}, false, DumpAction::usageError, UsageProblem::missingFile, L""},
         {{L"machine.dump"}, false, DumpAction::writeNamedFile, UsageProblem::none, L"machine.dump"},

@@ -1,6 +1,8 @@
 #include "console_window/explorer_start_win.h"
 
-#include "windows/windows_system_win.h"
+#include "windows/owned_handle_win.h"
+#include "windows/system_library_win.h"
+#include "windows/system_message_win.h"
 
 #include <windows.h>
 #include <winternl.h>
@@ -27,7 +29,7 @@ Result<std::uint32_t> consoleProcessCount() {
         GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size()));
     if (count == 0) {
         const DWORD code = GetLastError();
-        return std::unexpected(Error("GetConsoleProcessList: " + systemMessage(code)));
+        return std::unexpected(systemError("GetConsoleProcessList", code));
     }
     return count;
 }
@@ -71,7 +73,7 @@ Result<std::optional<std::uint32_t>> shellProcessId() {
     DWORD processId = 0;
     if ((*windowOwner)(window, &processId) == 0) {
         const DWORD code = GetLastError();
-        return std::unexpected(Error("GetWindowThreadProcessId: " + systemMessage(code)));
+        return std::unexpected(systemError("GetWindowThreadProcessId", code));
     }
     return processId;
 }
@@ -88,7 +90,7 @@ Result<std::uint64_t> creationTimeOf(HANDLE process, const std::string& whose) {
     FILETIME user{};
     if (GetProcessTimes(process, &created, &exited, &kernel, &user) == 0) {
         const DWORD code = GetLastError();
-        return std::unexpected(Error("GetProcessTimes" + whose + ": " + systemMessage(code)));
+        return std::unexpected(systemError("GetProcessTimes" + whose, code));
     }
     return ticksOf(created);
 }
@@ -96,8 +98,8 @@ Result<std::uint64_t> creationTimeOf(HANDLE process, const std::string& whose) {
 Result<ProcessFacts> processFacts(std::uint32_t processId) {
     const auto failed = [processId](const char* call) {
         const DWORD code = GetLastError();
-        return std::unexpected(Error(std::string(call) + " of process " +
-                                     std::to_string(processId) + ": " + systemMessage(code)));
+        return std::unexpected(
+            systemError(std::string(call) + " of process " + std::to_string(processId), code));
     };
     OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!process) {

@@ -1,6 +1,7 @@
 #include "description/processor_registry.h"
 
-#include "text/text_scan.h"
+#include "text/pattern_match.h"
+#include "text/prefixed_integer.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@ DumpRequest classifyDumpArguments(std::span<const wchar_t* const> arguments,
                                   bool startedFromExplorer) {
     if (arguments.empty()) {
         if (startedFromExplorer) {
-            return {.action = DumpAction::writeBesideUser};
+            return {.action = DumpAction::writeUnderDefaultName};
         }
         return {.action = DumpAction::usageError, .problem = UsageProblem::missingFile};
     }

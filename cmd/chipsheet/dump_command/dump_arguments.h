@@ -12,11 +12,11 @@
 namespace chipsheet {
 
 enum class DumpAction {
-    writeNamedFile,  // the one argument names the file to write
-    writeBesideUser, // double-clicked: a file of its own name in the current folder
-    showUsage,       // asked for help: the usage on standard output, status 0
-    showVersion,     // --version: the name and version on standard output, status 0
-    usageError,      // the usage on standard error, status 2
+    writeNamedFile,        // the one argument names the file to write
+    writeUnderDefaultName, // double-clicked: defaultDumpFileName in the current folder
+    showUsage,             // asked for help: the usage on standard output, status 0
+    showVersion,           // --version: the name and version on standard output, status 0
+    usageError,            // the usage on standard error, status 2
 };
 
 enum class UsageProblem {

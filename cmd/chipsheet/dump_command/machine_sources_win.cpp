@@ -1,7 +1,7 @@
 #include "dump_command/machine_sources_win.h"
 
 #include "platform/machine_answers_win.h"
-#include "windows/windows_system_win.h"
+#include "windows/system_library_win.h"
 
 #include <windows.h>
 

@@ -1,7 +1,8 @@
 #include "dump_command/whole_file_win.h"
 
 #include "dump_command/dump_target.h"
-#include "windows/windows_system_win.h"
+#include "windows/owned_handle_win.h"
+#include "windows/system_message_win.h"
 
 #include <windows.h>
 
@@ -12,10 +13,6 @@
 namespace chipsheet {
 
 namespace {
-
-Error lastSystemError() {
-    return Error(systemMessage(GetLastError()));
-}
 
 constexpr std::string_view deviceRefusal = "it is a device, not a file on a disk";
 constexpr std::string_view folderRefusal = "it is a folder, not a file";
@@ -34,7 +31,7 @@ Result<void> setDeleteOnClose(HANDLE file, bool deleteOnClose) {
     disposition.DeleteFile = deleteOnClose ? TRUE : FALSE;
     if (SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) ==
         0) {
-        return std::unexpected(lastSystemError());
+        return std::unexpected(systemError(GetLastError()));
     }
     return {};
 }
@@ -52,7 +49,7 @@ Result<void> renameOpenFile(HANDLE file, const std::wstring& newPath) {
               reinterpret_cast<wchar_t*>(buffer.data() + offsetof(FILE_RENAME_INFO, FileName)));
     if (SetFileInformationByHandle(file, FileRenameInfo, rename,
                                    static_cast<DWORD>(buffer.size())) == 0) {
-        return std::unexpected(lastSystemError());
+        return std::unexpected(systemError(GetLastError()));
     }
     return {};
 }
@@ -76,10 +73,10 @@ Result<TemporaryFile> createTemporaryBeside(const std::wstring& fullPath) {
         }
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
-            return std::unexpected(Error(systemMessage(code)));
+            return std::unexpected(systemError(code));
         }
     }
-    return std::unexpected(Error(systemMessage(ERROR_FILE_EXISTS)));
+    return std::unexpected(systemError(ERROR_FILE_EXISTS));
 }
 
 // The file that a link at fullPath leads to, or fullPath itself when it is no link or names
@@ -94,17 +91,17 @@ Result<std::wstring> linkedFile(const std::wstring& fullPath) {
         if (code == ERROR_FILE_NOT_FOUND) {
             return fullPath;
         }
-        return std::unexpected(Error(systemMessage(code)));
+        return std::unexpected(systemError(code));
     }
     const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
     const DWORD needed = GetFinalPathNameByHandleW(file.get(), nullptr, 0, flags);
     if (needed == 0) {
-        return std::unexpected(lastSystemError());
+        return std::unexpected(systemError(GetLastError()));
     }
     std::vector<wchar_t> buffer(needed);
     const DWORD length = GetFinalPathNameByHandleW(file.get(), buffer.data(), needed, flags);
     if (length == 0 || length >= needed) {
-        return std::unexpected(lastSystemError());
+        return std::unexpected(systemError(GetLastError()));
     }
     return std::wstring(buffer.data(), length);
 }
@@ -116,16 +113,16 @@ Result<void> writeAndFlush(HANDLE file, std::string_view bytes) {
         const auto size = static_cast<DWORD>(std::min(bytes.size(), largestWrite));
         DWORD written = 0;
         if (WriteFile(file, bytes.data(), size, &written, nullptr) == 0) {
-            return std::unexpected(lastSystemError());
+            return std::unexpected(systemError(GetLastError()));
         }
         // A file system that takes nothing and reports no error has no room left.
         if (written == 0) {
-            return std::unexpected(Error(systemMessage(ERROR_DISK_FULL)));
+            return std::unexpected(systemError(ERROR_DISK_FULL));
         }
         bytes.remove_prefix(written);
     }
     if (FlushFileBuffers(file) == 0) {
-        return std::unexpected(lastSystemError());
+        return std::unexpected(systemError(GetLastError()));
     }
     return {};
 }
@@ -135,12 +132,12 @@ Result<void> writeAndFlush(HANDLE file, std::string_view bytes) {
 Result<std::wstring> diskFileTarget(const std::wstring& path) {
     const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (needed == 0) {
-        return std::unexpected(lastSystemError());
+        return std::unexpected(systemError(GetLastError()));
     }
     std::vector<wchar_t> buffer(needed);
     const DWORD length = GetFullPathNameW(path.c_str(), needed, buffer.data(), nullptr);
     if (length == 0) {
-        return std::unexpected(lastSystemError());
+        return std::unexpected(systemError(GetLastError()));
     }
     // Only a current folder that changed between the two calls makes the path longer; the
     // system sets no error for it.
@@ -195,7 +192,7 @@ Result<void> writeWholeFile(const std::wstring& fullPath, std::string_view bytes
     // after the rename is still told, though the target then holds the whole, flushed dump. A
     // file still marked goes with its handle.
     if (CloseHandle(file.release()) == 0 && written) {
-        written = std::unexpected(lastSystemError());
+        written = std::unexpected(systemError(GetLastError()));
     }
     if (!written && !marked) {
         DeleteFileW(temporary.c_str());

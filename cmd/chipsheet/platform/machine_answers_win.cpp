@@ -4,7 +4,7 @@
 #include "platform/registry_win.h"
 #include "platform/topology_win.h"
 #include "probe/cpuid_amd64.h"
-#include "windows/windows_system_win.h"
+#include "windows/system_message_win.h"
 
 namespace chipsheet {
 

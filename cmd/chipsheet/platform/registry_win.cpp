@@ -1,9 +1,11 @@
 #include "platform/registry_win.h"
 
 #include "tools/tool_launch.h"
+#include "tools/tool_runner_win.h"
 #include "tools/tool_search.h"
-#include "tools/tool_system_win.h"
-#include "windows/windows_system_win.h"
+#include "tools/tool_search_system_win.h"
+#include "windows/system_message_win.h"
+#include "windows/wide_text_win.h"
 
 #include <windows.h>
 
@@ -20,7 +22,7 @@ Result<std::wstring> systemDirectory() {
     std::array<wchar_t, MAX_PATH + 1> buffer{};
     const UINT length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
     if (length == 0) {
-        return std::unexpected(Error("no system directory: " + systemMessage(GetLastError())));
+        return std::unexpected(systemError("no system directory", GetLastError()));
     }
     if (length >= buffer.size()) {
         return std::unexpected(Error("no system directory: its path is longer than " +

@@ -1,6 +1,7 @@
 #include "platform/topology_win.h"
 
-#include "windows/windows_system_win.h"
+#include "windows/system_library_win.h"
+#include "windows/system_message_win.h"
 
 #include <cstdint>
 #include <utility>

@@ -7,10 +7,10 @@
 
 // text/ holds the text utilities the program reads and writes with, none of which knows what
 // the text is about: UTF-8 and UTF-16 (here), white space as the registry reader splits it
-// (white_space.h), integers with base prefixes and the small pattern matcher (text_scan.h), the
-// text shown for an error code (error_code_text.h), the characters Windows paths are read by and
-// how a folder and a name join (path_characters.h), ASCII case (ascii_case.h) and hexadecimal
-// text (hex_text.h). It uses only common/.
+// (white_space.h), integers with base prefixes (prefixed_integer.h), the small pattern matcher
+// (pattern_match.h), the text shown for an error code (error_code_text.h), the characters
+// Windows paths are read by and how a folder and a name join (path_characters.h), ASCII case
+// (ascii_case.h) and hexadecimal text (hex_text.h). It uses only common/.
 
 namespace chipsheet {
 

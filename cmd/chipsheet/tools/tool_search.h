@@ -11,8 +11,8 @@
 // tools/ owns finding and running a command-line tool: the search of the current directory
 // and the search path with its refusals (here, portable), the command line that starts what
 // was found (tool_launch.h), what tells one file from another (file_identity.h), and on Windows
-// the search's view of the system and the runner that captures a child's output
-// (tool_system_win.h).
+// the search's view of the system (tool_search_system_win.h) and the runner that captures a
+// child's output (tool_runner_win.h).
 
 namespace chipsheet {
 

@@ -1,16 +1,9 @@
 #pragma once
 
-#include "common/error.h"
 #include "common/tool_run.h"
 #include "tools/tool_launch.h"
-#include "tools/tool_search.h"
-
-#include <string>
 
 namespace chipsheet {
-
-// The search's view of this process's environment and of the file system.
-ToolSearchSystem windowsToolSearchSystem();
 
 // Runs the launch's program, at a full path, with its command line (whose first word is the
 // name the program sees), in the current directory, with a copy of this process's environment

@@ -1,4 +1,4 @@
-#include "windows/windows_system_win.h"
+#include "windows/system_message_win.h"
 
 #include "text/error_code_text.h"
 #include "text/utf16_text.h"
@@ -11,17 +11,6 @@
 #include <string>
 
 namespace chipsheet {
-
-// wchar_t is UTF-16 on Windows; the portable conversions serve both directions' callers, and
-// neither can fail, so no caller is left with an empty text in place of an error.
-std::wstring toWide(std::string_view text) {
-    const std::u16string wide = utf8ToUtf16(text);
-    return std::wstring(wide.begin(), wide.end());
-}
-
-std::string toNarrow(std::wstring_view text) {
-    return utf16ToUtf8(std::u16string(text.begin(), text.end()));
-}
 
 namespace {
 
@@ -59,20 +48,12 @@ std::string systemMessage(std::uint32_t code) {
     return errorCodeText(code, systemMessageText);
 }
 
-Result<FARPROC> findSystemProcedure(const std::string& library, const std::string& procedure) {
-    // Only the system directory is searched, so no copy placed beside the program is loaded.
-    HMODULE module = LoadLibraryExW(toWide(library).c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (module == nullptr) {
-        const DWORD code = GetLastError();
-        return std::unexpected(Error("Failed to load " + library + ": " + systemMessage(code)));
-    }
-    FARPROC entry = GetProcAddress(module, procedure.c_str());
-    if (entry == nullptr) {
-        const DWORD code = GetLastError();
-        return std::unexpected(Error("Failed to find " + procedure + " procedure in " + library +
-                                     ": " + systemMessage(code)));
-    }
-    return entry;
+Error systemError(std::string_view what, std::uint32_t code) {
+    return Error(std::string(what) + ": " + systemMessage(code));
+}
+
+Error systemError(std::uint32_t code) {
+    return Error(systemMessage(code));
 }
 
 } // namespace chipsheet

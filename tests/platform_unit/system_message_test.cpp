@@ -1,4 +1,5 @@
-#include "windows/windows_system_win.h"
+#include "windows/system_message_win.h"
+#include "windows/wide_text_win.h"
 
 #include <windows.h>
 
@@ -35,28 +36,6 @@ bool underWine() {
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-TEST(SystemLibrary, FindsAProcedureOfASystemLibrary) {
-    auto entry = findSystemProcedure("kernel32.dll", "GetLogicalProcessorInformationEx");
-    ASSERT_TRUE(entry) << entry.error().message;
-    EXPECT_EQ(*entry, GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                     "GetLogicalProcessorInformationEx"));
-}
-
-TEST(SystemLibrary, MissingProcedureNamesItAndTheLibraryWithTheSystemText) {
-    auto entry = findSystemProcedure("kernel32.dll", "NoSuchProcedureInChipsheet");
-    ASSERT_FALSE(entry);
-    EXPECT_EQ(entry.error().message,
-              "Failed to find NoSuchProcedureInChipsheet procedure in kernel32.dll: " +
-                  systemMessage(ERROR_PROC_NOT_FOUND));
-}
-
-TEST(SystemLibrary, MissingLibraryNamesItWithTheSystemText) {
-    auto entry = findSystemProcedure("no_such_chipsheet_library.dll", "Anything");
-    ASSERT_FALSE(entry);
-    EXPECT_EQ(entry.error().message, "Failed to load no_such_chipsheet_library.dll: " +
-                                         systemMessage(ERROR_MOD_NOT_FOUND));
-}
-
 // The program reads the text into a buffer of its own size; the system's own allocation of it
 // is the reference.
 TEST(SystemMessage, IsTheSystemTextWithoutItsLineEnd) {
@@ -87,6 +66,25 @@ TEST(SystemMessage, UnderWineIsWinesWording) {
 TEST(SystemMessage, CodeWithoutTextIsNamedByNumber) {
     EXPECT_EQ(systemMessage(0x2000FFFF), "winapi error #536936447");
     EXPECT_EQ(systemMessage(0xFFFFFFFF), "winapi error #4294967295");
+}
+
+// Every failed call's error is made here, so the form is checked once: what failed, then the
+// system's text; or the text alone, for a caller whose own caller names what failed.
+TEST(SystemError, IsWhatFailedThenTheSystemText) {
+    const struct {
+        Error error;
+        std::string message;
+    } cases[] = {
+        {systemError("opening the file", ERROR_ACCESS_DENIED),
+         "opening the file: " + systemMessage(ERROR_ACCESS_DENIED)},
+        {systemError("reading", 0x2000FFFF), "reading: winapi error #536936447"},
+        {systemError(ERROR_ACCESS_DENIED), systemMessage(ERROR_ACCESS_DENIED)},
+        {systemError(0x2000FFFF), "winapi error #536936447"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.error.message, c.message);
+        EXPECT_EQ(c.error.cause, nullptr) << c.message;
+    }
 }
 
 } // namespace
