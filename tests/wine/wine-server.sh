@@ -21,7 +21,7 @@ prefix=$(realpath -m "$2")
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-wine_run=$(dirname "$0")/wine-run.sh
+wine_run=$(dirname "$0")/../../scripts/wine-run
 
 stop() {
     wineserver -k </dev/null >/dev/null 2>&1 || true

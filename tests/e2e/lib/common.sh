@@ -14,7 +14,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # run before that are registered with at_exit.
 wine_server_owed=false
 cleanups=()
-wine_server_script=$(dirname "$CHIPSHEET_WINE_RUN")/wine-server.sh
+wine_server_script=$(dirname "${BASH_SOURCE[0]}")/../../wine/wine-server.sh
 
 own_wine_server() {
     wine_server_owed=true
