@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The link check on a small repository of its own: links that resolve pass, and each kind of
 # broken link fails with a line that names the document, the line and the link.
-#   check_links_test.sh CHECK_LINKS_PY
+#   check_links_test.sh CHECK_LINKS
 source "$(dirname "$0")/../lib/test_script.sh"
 check=$1
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The zip's documents as scripts/release writes them from this work tree pass the zip's link
-# check (zip_links.sh): links to the documents the zip holds are kept, links to files only the
-# repository has become their text, also where a link wraps onto the next line, and writing
-# them twice gives the same bytes. Then a zip made from them with good links of every form
+# check (scripts/check-zip-links): links to the documents the zip holds are kept, links to
+# files only the repository has become their text, also where a link wraps onto the next line,
+# and writing them twice gives the same bytes. Then a zip made from them with good links of every form
 # passes the check, and zips broken in each way the check must catch fail it, naming what is
 # wrong; among them the repository's README as it is, which is what a zip without the
 # rewriting holds.
@@ -10,7 +10,7 @@
 source "$(dirname "$0")/../lib/test_script.sh"
 version=$1
 repository=$(cd "$(dirname "$0")/../.." && pwd)
-zip_links=$repository/tests/release/zip_links.sh
+zip_links=$repository/scripts/check-zip-links
 
 documents=$work_dir/documents
 "$repository/scripts/release" --documents "$documents" || fail "scripts/release --documents failed"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# wine-run.sh starts Wine without address randomization, so that no Windows process finds the
-# heap of Wine's loader over the page it needs (wine-run.sh says why). A stand-in wine first on
-# the path reports the personality it was started with; a prefix that already exists keeps
-# wine-run.sh from creating one.
+# scripts/wine-run starts Wine without address randomization, so that no Windows process finds
+# the heap of Wine's loader over the page it needs (scripts/lib/wine.sh says why). A stand-in
+# wine first on the path reports the personality it was started with; a prefix that already
+# exists keeps wine-run from creating one.
+#   no_randomization_test.sh WINE_RUN
 set -euo pipefail
 wine_run=$1
 work=$(mktemp -d)

@@ -16,12 +16,12 @@
 # that reads a program's output through a pipe waits for a service to let go of it. The server
 # itself gets /dev/null too, or a CTest fixture that started it would wait for its output.
 set -euo pipefail
+scripts=$(dirname "$0")/../../scripts
+source "$scripts/lib/wine.sh"
 action=$1
-prefix=$(realpath -m "$2")
-export WINEPREFIX=$prefix
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-wine_run=$(dirname "$0")/wine-run.sh
+wine_environment "$2"
+prefix=$WINEPREFIX
+wine_run=$scripts/wine-run
 
 stop() {
     wineserver -k </dev/null >/dev/null 2>&1 || true

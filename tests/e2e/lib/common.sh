@@ -1,11 +1,12 @@
 # Helpers shared by the end-to-end scripts; sourced, not run.
 # The environment comes from CTest: CHIPSHEET_EXE, CHIPSHEET_WINEPREFIX, CHIPSHEET_WINE_RUN.
 source "$(dirname "${BASH_SOURCE[0]}")/../../lib/test_script.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../scripts/lib/wine.sh"
 
 : "${CHIPSHEET_EXE:?}" "${CHIPSHEET_WINEPREFIX:?}" "${CHIPSHEET_WINE_RUN:?}"
-export WINEPREFIX=$CHIPSHEET_WINEPREFIX
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# What the scripts run here themselves (wineserver, in a mount namespace too) reaches the
+# prefix's server as the programs started through CHIPSHEET_WINE_RUN do.
+wine_environment "$CHIPSHEET_WINEPREFIX"
 
 # The suite keeps one Wine server alive for all its tests (tests/wine/wine-server.sh). A test
 # that needs a server of its own, or that changes what a server holds until it ends (the
@@ -14,7 +15,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # run before that are registered with at_exit.
 wine_server_owed=false
 cleanups=()
-wine_server_script=$(dirname "$CHIPSHEET_WINE_RUN")/wine-server.sh
+wine_server_script=$(dirname "${BASH_SOURCE[0]}")/../../wine/wine-server.sh
 
 own_wine_server() {
     wine_server_owed=true
