@@ -100,8 +100,12 @@ TEST(VersionResource, FixedPartCarriesTheProjectVersionOfAnApplication) {
     }
 }
 
+// The company is the publisher's name once the publisher's facts give one, and the authors'
+// until then; the home page, once there is one, is the comment, and until then there is none.
 TEST(VersionResource, TextsInUSEnglishUnicodeNameTheProgramItsVersionAndItsAuthors) {
     const std::wstring version = widen(CHIPSHEET_VERSION);
+    const std::wstring publisher = widen(CHIPSHEET_PUBLISHER_NAME);
+    const std::wstring homePage = widen(CHIPSHEET_HOME_PAGE);
     for (const auto& program : shippedPrograms) {
         SCOPED_TRACE(testing::Message() << "program " << std::wstring(program.file));
         const VersionInfo info(builtProgram(program.file));
@@ -116,7 +120,8 @@ TEST(VersionResource, TextsInUSEnglishUnicodeNameTheProgramItsVersionAndItsAutho
         EXPECT_EQ(translation[1], 1200);
 
         const std::pair<const wchar_t*, std::wstring> texts[] = {
-            {L"CompanyName", L"the chipsheet authors"},
+            {L"Comments", homePage.empty() ? L"(missing)" : homePage},
+            {L"CompanyName", publisher.empty() ? L"the chipsheet authors" : publisher},
             {L"FileDescription", program.description},
             {L"FileVersion", version},
             {L"InternalName", program.internalName},

@@ -1,0 +1,397 @@
+#!/usr/bin/python3
+"""Checks the winget and Scoop manifests of a release against the schemas and the release.
+
+    check_manifests.py FACTS CMAKELISTS ZIP DIR
+
+DIR holds what scripts/write-manifests wrote for ZIP with the publisher's FACTS; CMAKELISTS
+declares the project's version in project(). The rules of the schemas are written out here,
+taken from winget's manifest schemas 1.28.0 (microsoft/winget-cli,
+schemas/JSON/manifests/v1.28.0: manifest.version, manifest.installer and
+manifest.defaultLocale) and from Scoop's schema.json (ScoopInstaller/Scoop): every field each
+requires, and the type, pattern, length, enumeration or constant of every field written, which
+must be one the schema defines. Then what the schemas cannot know: the hash is the zip's, the
+version is project()'s, the addresses are the facts', and both programs are named, each with its
+command.
+
+Prints one line per problem, "FILE: what is wrong", and exits with status 1 when there is any;
+status 2 when an input cannot be read.
+"""
+
+import hashlib
+import json
+import pathlib
+import re
+import sys
+import urllib.parse
+import zipfile
+
+try:
+    import yaml
+except ImportError:
+    print("check_manifests: needs PyYAML, Debian's python3-yaml (scripts/install-deps installs "
+          "it), under Debian's own /usr/bin/python3", file=sys.stderr)
+    sys.exit(2)
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts"))
+import publisher_facts  # noqa: E402
+
+WINGET_SCHEMA = "1.28.0"
+PROGRAMS = {"chipsheet.exe": "chipsheet", "chipsheet-dump.exe": "chipsheet-dump"}
+
+# winget's definitions, as the 1.28.0 schemas give them.
+VERSION_NUMBER = r"(0|[1-9][0-9]{0,3}|[1-5][0-9]{4}|6[0-4][0-9]{3}|65[0-4][0-9]{2}|655[0-2][0-9]|6553[0-5])"
+PACKAGE_IDENTIFIER = {"type": str, "maxLength": 128,
+                      "pattern": r'^[^\.\s\\/:\*\?"<>\|\x01-\x1f]{1,32}(\.[^\.\s\\/:\*\?"<>\|\x01-\x1f]{1,32}){1,7}$'}
+PACKAGE_VERSION = {"type": str, "maxLength": 128, "pattern": r'^[^\\/:\*\?"<>\|\x01-\x1f]+$'}
+LOCALE = {"type": str, "maxLength": 20,
+          "pattern": r"^([a-zA-Z]{2,3}|[iI]-[a-zA-Z]+|[xX]-[a-zA-Z]{1,8})(-[a-zA-Z]{1,8})*$"}
+MANIFEST_VERSION = {"type": str, "pattern": rf"^{VERSION_NUMBER}(\.{VERSION_NUMBER}){{2}}$"}
+URL = {"type": str, "maxLength": 2048, "pattern": r"^([Hh][Tt][Tt][Pp][Ss]?)://.+$"}
+INSTALLER_TYPES = ["msix", "msi", "appx", "exe", "zip", "inno", "nullsoft", "wix", "burn", "pwa",
+                   "portable", "font"]
+NESTED_INSTALLER_TYPES = ["msix", "msi", "appx", "exe", "inno", "nullsoft", "wix", "burn",
+                          "portable", "font"]
+
+WINGET_VERSION = {
+    "type": dict,
+    "required": ["PackageIdentifier", "PackageVersion", "DefaultLocale", "ManifestType",
+                 "ManifestVersion"],
+    "properties": {
+        "PackageIdentifier": PACKAGE_IDENTIFIER,
+        "PackageVersion": PACKAGE_VERSION,
+        "DefaultLocale": LOCALE,
+        "ManifestType": {"type": str, "const": "version"},
+        "ManifestVersion": MANIFEST_VERSION,
+    },
+}
+WINGET_INSTALLER = {
+    "type": dict,
+    "required": ["PackageIdentifier", "PackageVersion", "Installers", "ManifestType",
+                 "ManifestVersion"],
+    "properties": {
+        "PackageIdentifier": PACKAGE_IDENTIFIER,
+        "PackageVersion": PACKAGE_VERSION,
+        "InstallerType": {"type": str, "enum": INSTALLER_TYPES},
+        "NestedInstallerType": {"type": str, "enum": NESTED_INSTALLER_TYPES},
+        "NestedInstallerFiles": {
+            "type": list, "maxItems": 1024,
+            "items": {
+                "type": dict,
+                "required": ["RelativeFilePath"],
+                "properties": {
+                    "RelativeFilePath": {"type": str, "minLength": 1, "maxLength": 512},
+                    "PortableCommandAlias": {"type": str, "minLength": 1, "maxLength": 40},
+                },
+            },
+        },
+        "MinimumOSVersion": {"type": str,
+                             "pattern": rf"^{VERSION_NUMBER}(\.{VERSION_NUMBER}){{0,3}}$"},
+        "Installers": {
+            "type": list, "minItems": 1, "maxItems": 1024,
+            "items": {
+                "type": dict,
+                "required": ["Architecture", "InstallerUrl", "InstallerSha256"],
+                "properties": {
+                    "Architecture": {"type": str, "enum": ["x86", "x64", "arm", "arm64", "neutral"]},
+                    "InstallerUrl": URL,
+                    "InstallerSha256": {"type": str, "pattern": r"^[A-Fa-f0-9]{64}$"},
+                },
+            },
+        },
+        "ManifestType": {"type": str, "const": "installer"},
+        "ManifestVersion": MANIFEST_VERSION,
+    },
+}
+WINGET_DEFAULT_LOCALE = {
+    "type": dict,
+    "required": ["PackageIdentifier", "PackageVersion", "PackageLocale", "Publisher",
+                 "PackageName", "License", "ShortDescription", "ManifestType", "ManifestVersion"],
+    "properties": {
+        "PackageIdentifier": PACKAGE_IDENTIFIER,
+        "PackageVersion": PACKAGE_VERSION,
+        "PackageLocale": LOCALE,
+        "Publisher": {"type": str, "minLength": 2, "maxLength": 256},
+        "PackageName": {"type": str, "minLength": 2, "maxLength": 256},
+        "License": {"type": str, "minLength": 3, "maxLength": 512},
+        "ShortDescription": {"type": str, "minLength": 3, "maxLength": 256},
+        "ManifestType": {"type": str, "const": "defaultLocale"},
+        "ManifestVersion": MANIFEST_VERSION,
+    },
+}
+
+# Scoop's definitions, as its schema.json gives them. "uri" is JSON Schema's format: an
+# absolute address; "regex" a regular expression.
+URI = {"type": str, "format": "uri"}
+SCOOP_STRINGS = {"anyOf": [{"type": str},
+                           {"type": list, "minItems": 1, "items": {"type": str}}]}
+SCOOP = {
+    "type": dict,
+    "required": ["version", "homepage", "license"],
+    "properties": {
+        "version": {"type": str, "pattern": r"^[\w\.\-+_]+$"},
+        "description": {"type": str},
+        "homepage": URI,
+        "license": {"anyOf": [
+            {"type": str},
+            {"type": dict, "required": ["identifier"],
+             "properties": {"url": URI, "identifier": {"type": str}}},
+        ]},
+        "url": {"anyOf": [
+            {"type": str, "format": "uri", "notPattern": r"(\$)"},
+            {"type": list, "minItems": 1,
+             "items": {"type": str, "format": "uri", "notPattern": r"(\$)"}},
+        ]},
+        "hash": {"anyOf": [
+            {"type": str, "pattern": r"^([a-fA-F0-9]{64}|(sha1|sha256|sha512|md5):([a-fA-F0-9]{32}|[a-fA-F0-9]{40}|[a-fA-F0-9]{64}|[a-fA-F0-9]{128}))$"},
+            {"type": list, "minItems": 1, "items": {"type": str, "pattern": r"^([a-fA-F0-9]{64}|(sha1|sha256|sha512|md5):([a-fA-F0-9]{32}|[a-fA-F0-9]{40}|[a-fA-F0-9]{64}|[a-fA-F0-9]{128}))$"}},
+        ]},
+        "bin": {"anyOf": [{"type": str},
+                          {"type": list, "minItems": 1, "items": SCOOP_STRINGS}]},
+        "checkver": {"anyOf": [
+            {"type": str, "format": "regex"},
+            {"type": dict, "properties": {"github": URI, "url": URI,
+                                          "regex": {"type": str, "format": "regex"}}},
+        ]},
+        "autoupdate": {
+            "type": dict,
+            "properties": {
+                "url": {"anyOf": [URI, {"type": list, "minItems": 1, "items": URI}]},
+                "hash": {
+                    "type": dict,
+                    "properties": {"url": {"anyOf": [
+                        URI, {"type": str, "pattern": r"^.*(\$url|\$baseurl).*$"}]}},
+                },
+            },
+        },
+    },
+}
+
+TYPE_NAMES = {str: "a string", list: "a list", dict: "a mapping"}
+
+
+def is_uri(value):
+    address = urllib.parse.urlsplit(value)
+    return bool(address.scheme) and bool(address.netloc) and not re.search(r"\s", value)
+
+
+def is_regex(value):
+    try:
+        re.compile(value)
+    except re.error:
+        return False
+    return True
+
+
+def violations(value, rule, where):
+    """What is wrong with VALUE by RULE, as texts that name WHERE it is."""
+    if "anyOf" in rule:
+        each = [violations(value, choice, where) for choice in rule["anyOf"]]
+        if all(each):
+            return [f"{where} fits none of the schema's forms: {'; or '.join(' '.join(e) for e in each)}"]
+        return []
+    wanted = rule["type"]
+    if not isinstance(value, wanted):
+        return [f"{where or 'the manifest'} must be {TYPE_NAMES[wanted]}, not {value!r}"]
+    found = []
+    if wanted is str:
+        if "const" in rule and value != rule["const"]:
+            found.append(f"{where} must be '{rule['const']}', not '{value}'")
+        if "enum" in rule and value not in rule["enum"]:
+            found.append(f"{where} must be one of {', '.join(rule['enum'])}, not '{value}'")
+        if "pattern" in rule and not re.search(rule["pattern"], value):
+            found.append(f"{where} '{value}' does not match the schema's pattern {rule['pattern']}")
+        if "notPattern" in rule and re.search(rule["notPattern"], value):
+            found.append(f"{where} '{value}' matches {rule['notPattern']}, which the schema excludes")
+        if len(value) < rule.get("minLength", 0) or len(value) > rule.get("maxLength", len(value)):
+            found.append(f"{where} must have {rule.get('minLength', 0)} to "
+                         f"{rule.get('maxLength', 'any number of')} characters: '{value}'")
+        if rule.get("format") == "uri" and not is_uri(value):
+            found.append(f"{where} '{value}' is not an absolute address (uri)")
+        if rule.get("format") == "regex" and not is_regex(value):
+            found.append(f"{where} '{value}' is not a regular expression")
+    elif wanted is list:
+        if len(value) < rule.get("minItems", 0) or len(value) > rule.get("maxItems", len(value)):
+            found.append(f"{where} must have {rule.get('minItems', 0)} to "
+                         f"{rule.get('maxItems', 'any number of')} items")
+        for index, item in enumerate(value):
+            found += violations(item, rule["items"], f"{where}[{index}]")
+    else:
+        prefix = f"{where}." if where else ""
+        for name in rule.get("required", []):
+            if name not in value:
+                found.append(f"{prefix}{name}: required by the schema, missing")
+        for name, item in value.items():
+            if name not in rule["properties"]:
+                found.append(f"{prefix}{name}: not a field that the release writes")
+            else:
+                found += violations(item, rule["properties"][name], f"{prefix}{name}")
+    return found
+
+
+class Check:
+    def __init__(self):
+        self.problems = []
+
+    def fail(self, file, text):
+        self.problems.append(f"{file}: {text}")
+
+    def equal(self, file, where, found, expected, what):
+        if found != expected:
+            self.fail(file, f"{where} is {found!r}, not {what} {expected!r}")
+
+
+def read_winget(check, path, manifest_type, rule):
+    """The manifest's fields, after its schema line and its schema; None when unreadable."""
+    try:
+        text = path.read_text(encoding="utf-8")
+    except OSError as error:
+        check.fail(path.name, f"cannot be read: {error}")
+        return None
+    schema_line = (f"# yaml-language-server: $schema=https://aka.ms/winget-manifest."
+                   f"{manifest_type}.{WINGET_SCHEMA}.schema.json")
+    if text.split("\n", 1)[0] != schema_line:
+        check.fail(path.name, f"its first line must be '{schema_line}'")
+    try:
+        fields = yaml.safe_load(text)
+    except yaml.YAMLError as error:
+        check.fail(path.name, f"is not YAML: {error}")
+        return None
+    found = violations(fields, rule, "")
+    for problem in found:
+        check.fail(path.name, problem)
+    if not isinstance(fields, dict):
+        return None
+    check.equal(path.name, "ManifestVersion", fields.get("ManifestVersion"), WINGET_SCHEMA,
+                "the schema's version")
+    return fields
+
+
+def project_version(cmakelists):
+    found = re.search(r"^project\(chipsheet VERSION ([0-9.]+)[ )]",
+                      pathlib.Path(cmakelists).read_text(encoding="utf-8"), re.MULTILINE)
+    if not found:
+        raise OSError(f"{cmakelists} declares no project(chipsheet VERSION ...)")
+    return found.group(1)
+
+
+def main():
+    if len(sys.argv) != 5:
+        print("usage: check_manifests.py FACTS CMAKELISTS ZIP DIR", file=sys.stderr)
+        return 2
+    facts_file, cmakelists, zip_path, directory = sys.argv[1:]
+    directory, zip_path = pathlib.Path(directory), pathlib.Path(zip_path)
+    try:
+        facts = publisher_facts.read_facts(facts_file)
+        version = project_version(cmakelists)
+        sha256 = hashlib.sha256(zip_path.read_bytes()).hexdigest()
+        with zipfile.ZipFile(zip_path) as archive:
+            zipped = set(archive.namelist())
+    except (publisher_facts.FactsError, OSError, zipfile.BadZipFile) as error:
+        print(f"check_manifests: {error}", file=sys.stderr)
+        return 2
+    if facts is None:
+        print(f"check_manifests: no publisher's facts in {facts_file}", file=sys.stderr)
+        return 2
+    check = Check()
+    identifier = facts["WINGET_ID"]
+    url = facts["DOWNLOAD_URL"].replace("VERSION", version)
+
+    files = {
+        "version": (f"{identifier}.yaml", WINGET_VERSION),
+        "installer": (f"{identifier}.installer.yaml", WINGET_INSTALLER),
+        "defaultLocale": (f"{identifier}.locale.en-US.yaml", WINGET_DEFAULT_LOCALE),
+    }
+    winget = {}
+    for manifest_type, (name, rule) in files.items():
+        fields = read_winget(check, directory / name, manifest_type, rule)
+        if fields is None:
+            continue
+        winget[manifest_type] = fields
+        check.equal(name, "PackageIdentifier", fields.get("PackageIdentifier"), identifier,
+                    "the facts' WINGET_ID")
+        check.equal(name, "PackageVersion", fields.get("PackageVersion"), version,
+                    "the project's version")
+
+    if "version" in winget and "defaultLocale" in winget:
+        check.equal(files["version"][0], "DefaultLocale", winget["version"].get("DefaultLocale"),
+                    winget["defaultLocale"].get("PackageLocale"), "the default locale file's")
+    if "defaultLocale" in winget:
+        name, fields = files["defaultLocale"][0], winget["defaultLocale"]
+        check.equal(name, "Publisher", fields.get("Publisher"), facts["PUBLISHER_NAME"],
+                    "the facts' PUBLISHER_NAME")
+        check.equal(name, "License", fields.get("License"), "MIT", "LICENSE's")
+    if "installer" in winget:
+        name, fields = files["installer"][0], winget["installer"]
+        installers = fields.get("Installers")
+        installers = installers if isinstance(installers, list) else []
+        for index, installer in enumerate(installers):
+            if not isinstance(installer, dict):
+                continue
+            where = f"Installers[{index}]"
+            for key, expected in (("InstallerType", "zip"), ("NestedInstallerType", "portable")):
+                check.equal(name, key, installer.get(key, fields.get(key)), expected,
+                            "what the zip of portable programs needs,")
+            check.equal(name, f"{where}.Architecture", installer.get("Architecture"), "x64",
+                        "the programs'")
+            check.equal(name, f"{where}.InstallerUrl", installer.get("InstallerUrl"), url,
+                        "the facts' DOWNLOAD_URL for this version,")
+            found = installer.get("InstallerSha256")
+            if not isinstance(found, str) or found.lower() != sha256:
+                check.fail(name, f"{where}.InstallerSha256 is {found!r}, not the zip's SHA-256 "
+                           f"{sha256.upper()}")
+            nested = installer.get("NestedInstallerFiles", fields.get("NestedInstallerFiles"))
+            nested = nested if isinstance(nested, list) else []
+            named = {item.get("RelativeFilePath"): item.get("PortableCommandAlias")
+                     for item in nested if isinstance(item, dict)}
+            if named != PROGRAMS or len(nested) != len(PROGRAMS):
+                check.fail(name, "NestedInstallerFiles must name " + " and ".join(
+                    f"{program} as {alias}" for program, alias in PROGRAMS.items()) +
+                    f", not {named}")
+            minimum = installer.get("MinimumOSVersion", fields.get("MinimumOSVersion"))
+            check.equal(name, "MinimumOSVersion", minimum, "10.0.0.0", "Windows 10's")
+        if len(installers) != 1:
+            check.fail(name, f"Installers must hold the one zip, not {len(installers)} items")
+
+    scoop_name = "chipsheet.json"
+    try:
+        scoop = json.loads((directory / scoop_name).read_text(encoding="utf-8"))
+    except (OSError, ValueError) as error:
+        check.fail(scoop_name, f"cannot be read as JSON: {error}")
+        scoop = None
+    if scoop is not None:
+        for problem in violations(scoop, SCOOP, ""):
+            check.fail(scoop_name, problem)
+    if isinstance(scoop, dict):
+        check.equal(scoop_name, "version", scoop.get("version"), version, "the project's version")
+        check.equal(scoop_name, "homepage", scoop.get("homepage"), facts["HOME_PAGE"],
+                    "the facts' HOME_PAGE")
+        check.equal(scoop_name, "license", scoop.get("license"), "MIT", "LICENSE's")
+        check.equal(scoop_name, "url", scoop.get("url"), url,
+                    "the facts' DOWNLOAD_URL for this version,")
+        found = scoop.get("hash")
+        if not isinstance(found, str) or found.lower().removeprefix("sha256:") != sha256:
+            check.fail(scoop_name, f"hash is {found!r}, not the zip's SHA-256 {sha256}")
+        bins = scoop.get("bin")
+        bins = bins if isinstance(bins, list) else [bins]
+        if sorted(item if isinstance(item, str) else str(item) for item in bins) != sorted(PROGRAMS):
+            check.fail(scoop_name, f"bin must be {sorted(PROGRAMS)}, not {scoop.get('bin')!r}")
+        if "description" not in scoop or "checkver" not in scoop:
+            check.fail(scoop_name, "a bucket's manifest needs a description and a checkver")
+        autoupdate = scoop.get("autoupdate")
+        pattern = autoupdate.get("url") if isinstance(autoupdate, dict) else None
+        if not isinstance(pattern, str) or pattern.replace("$version", version) != url or \
+                "$version" not in pattern:
+            check.fail(scoop_name, f"autoupdate.url must be the address with $version for the "
+                       f"version, not {pattern!r}")
+
+    missing = sorted(set(PROGRAMS) - zipped)
+    if missing:
+        check.fail(zip_path.name, f"holds no {', '.join(missing)}, which the manifests name")
+
+    for problem in check.problems:
+        print(problem)
+    return 1 if check.problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
