@@ -13,8 +13,13 @@ namespace chipsheet {
 
 namespace {
 
+// The system's text with its code, which tells a caller what kind of failure it was.
+Error systemError(DWORD code) {
+    return Error(systemMessage(code), code);
+}
+
 Error lastSystemError() {
-    return Error(systemMessage(GetLastError()));
+    return systemError(GetLastError());
 }
 
 constexpr std::string_view deviceRefusal = "it is a device, not a file on a disk";
@@ -76,10 +81,10 @@ Result<TemporaryFile> createTemporaryBeside(const std::wstring& fullPath) {
         }
         const DWORD code = GetLastError();
         if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) {
-            return std::unexpected(Error(systemMessage(code)));
+            return std::unexpected(systemError(code));
         }
     }
-    return std::unexpected(Error(systemMessage(ERROR_FILE_EXISTS)));
+    return std::unexpected(systemError(ERROR_FILE_EXISTS));
 }
 
 // The file that a link at fullPath leads to, or fullPath itself when it is no link or names
@@ -94,7 +99,7 @@ Result<std::wstring> linkedFile(const std::wstring& fullPath) {
         if (code == ERROR_FILE_NOT_FOUND) {
             return fullPath;
         }
-        return std::unexpected(Error(systemMessage(code)));
+        return std::unexpected(systemError(code));
     }
     const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
     const DWORD needed = GetFinalPathNameByHandleW(file.get(), nullptr, 0, flags);
@@ -120,7 +125,7 @@ Result<void> writeAndFlush(HANDLE file, std::string_view bytes) {
         }
         // A file system that takes nothing and reports no error has no room left.
         if (written == 0) {
-            return std::unexpected(Error(systemMessage(ERROR_DISK_FULL)));
+            return std::unexpected(systemError(ERROR_DISK_FULL));
         }
         bytes.remove_prefix(written);
     }
