@@ -1,5 +1,7 @@
 #include "console_window/close_prompt.h"
 #include "console_window/explorer_start_win.h"
+#include "dump_command/desktop_fallback.h"
+#include "dump_command/desktop_folder_win.h"
 #include "dump_command/double_click.h"
 #include "dump_command/dump_arguments.h"
 #include "dump_command/machine_sources_win.h"
@@ -13,8 +15,10 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace chipsheet {
 
@@ -45,18 +49,23 @@ LocalDateTime localNow() {
     return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
 }
 
-// Records this machine and saves the dump to the file that path names; the full path saved,
-// or why nothing was, naming the path as the user gave it.
-Result<std::wstring> saveDump(const std::wstring& path) {
+// Records this machine, unless it is recorded already, and saves the dump to the file that
+// path names; the full path saved, or why nothing was, naming the path as the user gave it,
+// with the system's code.
+Result<std::wstring> saveDump(const std::wstring& path, std::optional<std::string>& recorded) {
     const auto refused = [&path](const Error& reason) {
-        return std::unexpected(Error("cannot write " + toNarrow(path) + ": " + reason.message));
+        Error error("cannot write " + toNarrow(path) + ": " + reason.message);
+        error.systemCode = reason.systemCode;
+        return std::unexpected(std::move(error));
     };
     auto target = diskFileTarget(path);
     if (!target) {
         return refused(target.error());
     }
-    const std::string text = writeDump(recordMachine(liveMachineSources(), CHIPSHEET_VERSION));
-    if (auto written = writeWholeFile(*target, text); !written) {
+    if (!recorded) {
+        recorded = writeDump(recordMachine(liveMachineSources(), CHIPSHEET_VERSION));
+    }
+    if (auto written = writeWholeFile(*target, *recorded); !written) {
         return refused(written.error());
     }
     return target;
@@ -67,7 +76,8 @@ void sayWhyNotSaved(const Error& error) {
 }
 
 int saveNamedFile(const std::wstring& path) {
-    auto saved = saveDump(path);
+    std::optional<std::string> recorded;
+    auto saved = saveDump(path, recorded);
     if (!saved) {
         sayWhyNotSaved(saved.error());
         return 1;
@@ -76,16 +86,23 @@ int saveNamedFile(const std::wstring& path) {
 }
 
 // Started from Explorer: the window closes when the program ends, so everything the user needs
-// is said before it waits for Enter, failure included.
+// is said before it waits for Enter, failure included. A folder this user may not write to
+// (the program's own under Program Files) sends the dump to the Desktop.
 int saveUnderDefaultName() {
     const std::wstring name = defaultDumpFileName(computerName(), localNow());
     // The full path, so that the user is told where to look whatever happens.
     const auto fullPath = diskFileTarget(name);
-    auto saved = saveDump(fullPath ? *fullPath : name);
+    // One recording serves both folders.
+    std::optional<std::string> recorded;
+    const auto save = [&recorded](const std::wstring& path) { return saveDump(path, recorded); };
+    const auto saved = saveDoubleClickedDump(fullPath ? *fullPath : name,
+                                             {.save = save, .desktopFolder = desktopFolder});
     if (saved) {
-        writeLines(standardOutputSink(), savedDumpInstructions(toNarrow(*saved)));
+        writeLines(standardOutputSink(), *saved);
     } else {
-        sayWhyNotSaved(saved.error());
+        for (const Error& reason : saved.error()) {
+            sayWhyNotSaved(reason);
+        }
     }
     promptAndWaitForEnter(standardOutputSink(), stdin);
     return saved ? 0 : 1;

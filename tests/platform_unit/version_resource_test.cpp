@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -213,6 +219,84 @@ TEST(Manifest, RunsAsTheInvokerAndDeclaresWindows10And11Only) {
         std::memcpy(&element, buffer.data() + elementsOffset, sizeof element);
         EXPECT_EQ(element.type, static_cast<DWORD>(ACTCTX_COMPATIBILITY_ELEMENT_TYPE_OS));
         EXPECT_TRUE(IsEqualGUID(element.id, windows10And11));
+    }
+}
+
+// A copy of T from the bytes at offset, where they lie within the file.
+template <typename T> std::optional<T> readAt(const std::string& image, std::size_t offset) {
+    if (offset > image.size() || image.size() - offset < sizeof(T)) {
+        return std::nullopt;
+    }
+    T value;
+    std::memcpy(&value, image.data() + offset, sizeof(T));
+    return value;
+}
+
+// The libraries that the file's import table names, lower-cased, as the loader reads them; none
+// when the file is no 64-bit program or its table leads out of it.
+std::optional<std::vector<std::string>> importedLibraries(const std::wstring& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto dos = readAt<IMAGE_DOS_HEADER>(image, 0);
+    if (!dos || dos->e_magic != IMAGE_DOS_SIGNATURE || dos->e_lfanew < 0) {
+        return std::nullopt;
+    }
+    const auto headersAt = static_cast<std::size_t>(dos->e_lfanew);
+    const auto nt = readAt<IMAGE_NT_HEADERS64>(image, headersAt);
+    if (!nt || nt->Signature != IMAGE_NT_SIGNATURE ||
+        nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC) {
+        return std::nullopt;
+    }
+    const std::size_t sectionsAt = headersAt + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) +
+                                   nt->FileHeader.SizeOfOptionalHeader;
+    const auto fileOffset = [&](DWORD rva) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < nt->FileHeader.NumberOfSections; ++i) {
+            const auto section =
+                readAt<IMAGE_SECTION_HEADER>(image, sectionsAt + i * sizeof(IMAGE_SECTION_HEADER));
+            if (!section) {
+                return std::nullopt;
+            }
+            if (rva >= section->VirtualAddress &&
+                rva - section->VirtualAddress < section->SizeOfRawData) {
+                return std::size_t{section->PointerToRawData} + (rva - section->VirtualAddress);
+            }
+        }
+        return std::nullopt;
+    };
+    auto descriptorAt =
+        fileOffset(nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress);
+    std::vector<std::string> names;
+    for (; descriptorAt; *descriptorAt += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+        const auto descriptor = readAt<IMAGE_IMPORT_DESCRIPTOR>(image, *descriptorAt);
+        if (!descriptor) {
+            return std::nullopt;
+        }
+        if (descriptor->Name == 0) {
+            return names;
+        }
+        const auto nameAt = fileOffset(descriptor->Name);
+        const std::size_t end = nameAt ? image.find('\0', *nameAt) : std::string::npos;
+        if (end == std::string::npos) {
+            return std::nullopt;
+        }
+        std::string name = image.substr(*nameAt, end - *nameAt);
+        std::ranges::transform(name, name.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        names.push_back(std::move(name));
+    }
+    return std::nullopt;
+}
+
+// Any other library is loaded from the system directory when it is needed (the shell's for a
+// dump saved on the Desktop): a program that imports it would load it, and all it imports, at
+// every start.
+TEST(Imports, AreKernel32AndTheCRuntimeOnly) {
+    for (const auto& program : shippedPrograms) {
+        SCOPED_TRACE(testing::Message() << "program " << std::wstring(program.file));
+        auto imports = importedLibraries(builtProgram(program.file));
+        ASSERT_TRUE(imports);
+        std::ranges::sort(*imports);
+        EXPECT_EQ(*imports, (std::vector<std::string>{"kernel32.dll", "msvcrt.dll"}));
     }
 }
 

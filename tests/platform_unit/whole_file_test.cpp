@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,6 +84,10 @@ TEST_F(WholeFile, AFailedMoveLeavesTheTargetAndRemovesTheNewFile) {
     EXPECT_TRUE(reason == systemMessage(ERROR_SHARING_VIOLATION) ||
                 reason == systemMessage(ERROR_ACCESS_DENIED))
         << reason;
+    // The code comes with the text, so that a caller can tell the kind of failure.
+    const DWORD code = reason == systemMessage(ERROR_SHARING_VIOLATION) ? ERROR_SHARING_VIOLATION
+                                                                        : ERROR_ACCESS_DENIED;
+    EXPECT_EQ(written.error().systemCode, std::uint32_t{code});
     EXPECT_EQ(contentOf(target), "kept\n");
     EXPECT_EQ(names(), std::vector<std::wstring>{L"m.dump"});
 }
@@ -91,6 +96,7 @@ TEST_F(WholeFile, AMissingFolderIsTheSystemsError) {
     const auto written = writeWholeFile(pathOf(L"missing\\m.dump"), "new\n");
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error().message, systemMessage(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(written.error().systemCode, std::uint32_t{ERROR_PATH_NOT_FOUND});
     EXPECT_TRUE(names().empty());
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,8 +18,13 @@ namespace chipsheet {
 struct Error {
     std::string message;
     std::shared_ptr<const Error> cause;
+    // The system's own code for the failure, where the system gave one: what a caller that acts
+    // on the kind of failure decides by, since the message is the system's text in a language
+    // that may vary.
+    std::optional<std::uint32_t> systemCode;
 
     explicit Error(std::string msg) : message(std::move(msg)) {}
+    Error(std::string msg, std::uint32_t code) : message(std::move(msg)), systemCode(code) {}
 
     // Puts the cause first and the extra text after ": ", keeping the cause reachable.
     static Error wrap(Error inner, std::string_view extra) {

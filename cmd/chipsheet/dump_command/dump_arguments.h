@@ -4,10 +4,11 @@
 #include <string_view>
 
 // dump_command/ holds chipsheet-dump's own units. Its portable decisions: what its command line
-// asks for (here), what it saves and says when double-clicked (double_click.h) and which paths
-// are files on a disk (dump_target.h), which use only text/. Its Windows units: this machine's
-// sources for a recording (machine_sources_win.h) and the writer of a whole file
-// (whole_file_win.h), over platform/, machine_dump/ and windows/.
+// asks for (here), what it saves and says when double-clicked (double_click.h), when a
+// double-clicked dump goes to the Desktop instead (desktop_fallback.h) and which paths are files
+// on a disk (dump_target.h), which use only text/. Its Windows units: this machine's sources for
+// a recording (machine_sources_win.h), the writer of a whole file (whole_file_win.h) and the
+// user's Desktop folder (desktop_folder_win.h), over platform/, machine_dump/ and windows/.
 
 namespace chipsheet {
 

@@ -49,11 +49,11 @@ std::string systemMessage(std::uint32_t code) {
 }
 
 Error systemError(std::string_view what, std::uint32_t code) {
-    return Error(std::string(what) + ": " + systemMessage(code));
+    return Error(std::string(what) + ": " + systemMessage(code), code);
 }
 
 Error systemError(std::uint32_t code) {
-    return Error(systemMessage(code));
+    return Error(systemMessage(code), code);
 }
 
 } // namespace chipsheet
