@@ -3,6 +3,7 @@
 // package, one NUMA node and one shared level-3 cache. A linear walk shows the same cost per
 // record at every size.
 #include "description/cpu_info.h"
+#include "description/processor_records.h"
 #include "description/topology_walk.h"
 
 #include <benchmark/benchmark.h>
@@ -12,19 +13,18 @@
 
 namespace {
 
-// Relationship codes and cache types as the system writes them.
-constexpr std::uint32_t relationProcessorCore = 0;
-constexpr std::uint32_t relationNumaNode = 1;
-constexpr std::uint32_t relationCache = 2;
-constexpr std::uint32_t relationProcessorPackage = 3;
-constexpr std::uint32_t cacheUnified = 0;
-constexpr std::uint32_t cacheInstruction = 1;
-constexpr std::uint32_t cacheData = 2;
+namespace cacheType = chipsheet::cacheType;
+namespace recordLayout = chipsheet::recordLayout;
+namespace relationship = chipsheet::relationship;
 
-// Record lengths of the system's 64-bit layout with one group affinity.
-constexpr std::uint32_t processorRecordSize = 48;
-constexpr std::uint32_t numaRecordSize = 48;
-constexpr std::uint32_t cacheRecordSize = 56;
+// Record lengths of the system's layout with one group affinity (docs/topology-records.md); the
+// walk reads no field beyond them.
+constexpr std::uint32_t processorRecordSize = 32 + 16;
+constexpr std::uint32_t numaRecordSize = 32 + 16;
+constexpr std::uint32_t cacheRecordSize = 40 + 16;
+static_assert(processorRecordSize >= recordLayout::headSize &&
+              numaRecordSize >= recordLayout::headSize &&
+              cacheRecordSize >= recordLayout::cacheFieldsEnd);
 
 void put32(std::vector<std::uint8_t>& buffer, std::size_t at, std::uint32_t value) {
     for (std::size_t i = 0; i < 4; ++i) {
@@ -32,33 +32,33 @@ void put32(std::vector<std::uint8_t>& buffer, std::size_t at, std::uint32_t valu
     }
 }
 
-std::size_t appendRecord(std::vector<std::uint8_t>& buffer, std::uint32_t relationship,
+std::size_t appendRecord(std::vector<std::uint8_t>& buffer, std::uint32_t code,
                          std::uint32_t size) {
     const std::size_t at = buffer.size();
     buffer.resize(at + size);
-    put32(buffer, at, relationship);
-    put32(buffer, at + 4, size);
+    put32(buffer, at + recordLayout::relationshipOffset, code);
+    put32(buffer, at + recordLayout::sizeOffset, size);
     return at;
 }
 
 void appendCache(std::vector<std::uint8_t>& buffer, std::uint8_t level, std::uint32_t type,
                  std::uint32_t bytes) {
-    const std::size_t at = appendRecord(buffer, relationCache, cacheRecordSize);
-    buffer[at + 8] = level;
-    put32(buffer, at + 12, bytes);
-    put32(buffer, at + 16, type);
+    const std::size_t at = appendRecord(buffer, relationship::cache, cacheRecordSize);
+    buffer[at + recordLayout::cacheLevelOffset] = level;
+    put32(buffer, at + recordLayout::cacheSizeOffset, bytes);
+    put32(buffer, at + recordLayout::cacheTypeOffset, type);
 }
 
 std::vector<std::uint8_t> syntheticTopology(std::int64_t cores) {
     std::vector<std::uint8_t> buffer;
-    appendRecord(buffer, relationProcessorPackage, processorRecordSize);
-    appendRecord(buffer, relationNumaNode, numaRecordSize);
-    appendCache(buffer, 3, cacheUnified, 32U << 20);
+    appendRecord(buffer, relationship::processorPackage, processorRecordSize);
+    appendRecord(buffer, relationship::numaNode, numaRecordSize);
+    appendCache(buffer, 3, cacheType::unified, 32U << 20);
     for (std::int64_t core = 0; core < cores; ++core) {
-        appendRecord(buffer, relationProcessorCore, processorRecordSize);
-        appendCache(buffer, 1, cacheData, 48U << 10);
-        appendCache(buffer, 1, cacheInstruction, 32U << 10);
-        appendCache(buffer, 2, cacheUnified, 2U << 20);
+        appendRecord(buffer, relationship::processorCore, processorRecordSize);
+        appendCache(buffer, 1, cacheType::data, 48U << 10);
+        appendCache(buffer, 1, cacheType::instruction, 32U << 10);
+        appendCache(buffer, 2, cacheType::unified, 2U << 20);
     }
     return buffer;
 }

@@ -25,6 +25,13 @@ inline constexpr std::uint32_t cacheTypeOffset = 16;
 inline constexpr std::uint32_t cacheFieldsEnd = 20;
 } // namespace recordLayout
 
+// The cache type codes of a cache record.
+namespace cacheType {
+inline constexpr std::uint32_t unified = 0;     // CacheUnified
+inline constexpr std::uint32_t instruction = 1; // CacheInstruction
+inline constexpr std::uint32_t data = 2;        // CacheData
+} // namespace cacheType
+
 struct CacheTypeKind {
     std::uint32_t type;
     const char* kind;
@@ -32,8 +39,8 @@ struct CacheTypeKind {
 
 // Cache type codes with a kind of their own; every other type is keyed with the empty kind.
 inline constexpr std::array<CacheTypeKind, 2> cacheTypeKinds{{
-    {1, "i"}, // CacheInstruction
-    {2, "d"}, // CacheData
+    {cacheType::instruction, "i"},
+    {cacheType::data, "d"},
 }};
 
 } // namespace chipsheet
