@@ -92,7 +92,7 @@ def scoop_bucket_name(facts):
 
 
 def readme_lines(facts):
-    """The README's lines under "Where to get it", markers included."""
+    """The README's lines in "Quick start", markers included."""
     if facts is None:
         body = ["Release page and issue tracker: none yet, as the project has no public home yet."]
     else:

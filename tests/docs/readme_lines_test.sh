@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's lines under "Where to get it" are the ones that the publisher's facts give
+# The README's lines in "Quick start" are the ones that the publisher's facts give
 # (scripts/readme-lines): the repository's README agrees with its publisher.env; with no fact
 # set the lines say that there is no public home yet and name no address and no way to install
 # but the zip; with made-up facts they name the home page and the winget and Scoop commands, and

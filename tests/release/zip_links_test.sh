@@ -1,50 +1,67 @@
 #!/usr/bin/env bash
-# The zip's documents as scripts/release writes them from this work tree pass the zip's link
-# check (scripts/check-zip-links): links to the documents the zip holds are kept, links to
-# files only the repository has become their text, also where a link wraps onto the next line,
-# and writing them twice gives the same bytes. Then a zip made from them with good links of every form
-# passes the check, and zips broken in each way the check must catch fail it, naming what is
-# wrong; among them the repository's README as it is, which is what a zip without the
-# rewriting holds.
+# The zip's documents as scripts/release writes them from this work tree pass the zip's check
+# (scripts/check-zip-links): the README's section for readers of the source tree, which holds the test
+# command that .ci/run runs, gives way to a line that points to the project's home and nothing
+# else changes, writing them twice gives the same bytes, and a README whose section is not whole
+# is refused. Then a zip of them with good links and harmless names of every form passes the
+# check, and zips broken in each way the check must catch fail it, naming what is wrong: broken
+# links, and names of the source tree in text, in code and in a link, among them the
+# repository's README as it is.
 #   zip_links_test.sh VERSION
 source "$(dirname "$0")/../lib/test_script.sh"
 version=$1
 repository=$(cd "$(dirname "$0")/../.." && pwd)
 zip_links=$repository/scripts/check-zip-links
+begin='<!-- repository only: begin -->'
+end='<!-- repository only: end -->'
 
 documents=$work_dir/documents
 "$repository/scripts/release" --documents "$documents" || fail "scripts/release --documents failed"
 "$repository/scripts/release" --documents "$work_dir/again" || fail "the second --documents failed"
 diff -r "$documents" "$work_dir/again" >&2 || fail "two writings of the documents differ"
 
+# The repository's README around its section, and the zip's: the same lines before and after.
+source_readme=$repository/README.md
 readme=$documents/README.md
-grep -qF '](docs/flags.md)' "$readme" || fail "the zip's README lost its link to docs/flags.md"
-grep -qF '](CONTRIBUTING.md)' "$repository/README.md" ||
-    fail "the repository's README no longer links CONTRIBUTING.md; choose another case"
-grep -qF '](CONTRIBUTING.md)' "$readme" && fail "the zip's README still links CONTRIBUTING.md"
-grep -qF 'CONTRIBUTING.md' "$readme" || fail "the zip's README lost the text of that link"
-[ "$(wc -l <"$readme")" = "$(wc -l <"$repository/README.md")" ] ||
-    fail "the zip's README has other lines than the repository's"
+first=$(grep -nxF -- "$begin" "$source_readme" | cut -d: -f1)
+last=$(grep -nxF -- "$end" "$source_readme" | cut -d: -f1)
+[ -n "$first" ] && [ -n "$last" ] || fail "the repository's README has no section for the source tree"
+sed -n "${first},${last}p" "$source_readme" | grep -qF 'scripts/test' ||
+    fail "the README's section for the source tree lost scripts/test, the command .ci/run runs"
+grep -qF 'scripts/test' "$repository/.ci/run" || fail ".ci/run no longer runs scripts/test"
+after=$(($(wc -l <"$source_readme") - last))
+cmp -s <(head -n $((first - 1)) "$source_readme") <(head -n $((first - 1)) "$readme") ||
+    fail "the zip's README differs from the repository's before the section"
+cmp -s <(tail -n "$after" "$source_readme") <(tail -n "$after" "$readme") ||
+    fail "the zip's README differs from the repository's after the section"
+instead=$(sed -n "${first},$(($(wc -l <"$readme") - after))p" "$readme")
+grep -qF '](#quick-start)' <<<"$instead" ||
+    fail "the zip's README says '$instead' for the section, with no link to the publisher's line"
+if grep -qF -e "$begin" -e "$end" -e 'scripts/' "$readme"; then
+    fail "the zip's README still holds the section or a part of it"
+fi
 
-# A README whose links wrap, written by a copy of scripts/release in a tree of its own.
+# A README whose section is not whole, written by a copy of scripts/release in a tree of its own.
 tree=$work_dir/tree
 mkdir -p "$tree/scripts"
 cp -r "$repository/README.md" "$repository/LICENSE" "$repository/THIRD-PARTY-NOTICES.txt" \
     "$repository/docs" "$tree/"
 cp "$repository/scripts/release" "$tree/scripts/"
-cat >>"$tree/README.md" <<'EOF'
-The [contributors'
-guide](CONTRIBUTING.md "a title") leaves, the [flags
-page](docs/flags.md) stays, and [this](
-docs/corpus.md) keeps its lines.
-EOF
-"$tree/scripts/release" --documents "$work_dir/wrapped" || fail "--documents of wrapped links"
-expected="The contributors'
-guide leaves, the [flags
-page](docs/flags.md) stays, and this
- keeps its lines."
-[ "$(tail -n 4 "$work_dir/wrapped/README.md")" = "$expected" ] ||
-    fail "wrapped links became '$(tail -n 4 "$work_dir/wrapped/README.md")', expected '$expected'"
+while IFS='@' read -r case script; do
+    cp "$source_readme" "$tree/README.md"
+    sed -i "$script" "$tree/README.md"
+    cmp -s "$tree/README.md" "$source_readme" && fail "$case: the sed script changed nothing"
+    status=0
+    output=$("$tree/scripts/release" --documents "$work_dir/refused" 2>&1) || status=$?
+    [ "$status" = 1 ] || fail "$case: status $status, expected 1; printed: $output"
+    grep -qF "README.md must hold the line '$begin' once" <<<"$output" ||
+        fail "$case: printed '$output', expected the rule for the section"
+done <<CASES
+no beginning@/^$begin\$/d
+no end@/^$end\$/d
+the end first@/^$begin\$/d;/^$end\$/a $begin
+a second beginning@\$a $begin
+CASES
 
 zip=chipsheet-$version-windows-x86_64.zip
 # make_zip DIR: the zip of DIR's files, as work_dir/zips/NAME.
@@ -64,18 +81,26 @@ changed_zip() {
     make_zip "$work_dir/changed"
 }
 
-# Links that lead into the zip pass however they are written.
-changed_zip "cat >>README.md <<'EOF'
+# Links that lead into the zip pass however they are written, and so do names that are no
+# names of the source tree, or name what the zip holds.
+cat >"$work_dir/good.md" <<'EOF'
 ## Reading _the_ table
 The [flags
-page](docs/flags.md#the-flags), <a href=\"docs/machine-dump.md\">the dump</a> and
-[this](#reading-the-table).
-EOF"
-output=$(bash "$zip_links" "$work_dir/zips/$zip" 2>&1) || fail "good links of every form: $output"
+page](docs/flags.md#the-flags), <a href="docs/machine-dump.md">the dump</a> and
+[this](#reading-the-table); `docs/flags.md`, docs/verifying.md, the docs/ folder, ../README.md.
+No names of the tree: https://example.org/tests/x.dump, https://example.org/CONTRIBUTING.md,
+`cmd /c "chipsheet > a.txt"`, cmd, scripts, tests, chipsheet-dump and chipsheet-replay, and/or,
+KiB/MiB, /d /v:off, C:\Tools\chipsheet\chipsheet.exe, machine.dump, `LICENSE` and
+THIRD-PARTY-NOTICES.txt.
+EOF
+changed_zip "cat '$work_dir/good.md' >>README.md"
+output=$(bash "$zip_links" "$work_dir/zips/$zip" 2>&1) || fail "good links and names: $output"
 
 # Each case: the shell command that breaks a copy of the documents (run in it), and what the
-# check must print. Lines added to the README start at line $end.
-end=$(($(wc -l <"$readme") + 1))
+# check must print. Lines added to a document start at the line after its last.
+next() { echo $(($(wc -l <"$documents/$1") + 1)); }
+path='a path of the source tree, which the zip does not hold'
+file='a file of the source tree, which the zip does not hold'
 while IFS='@' read -r case command expected; do
     changed_zip "$command"
     status=0
@@ -84,15 +109,27 @@ while IFS='@' read -r case command expected; do
     grep -qF -- "$expected" <<<"$output" ||
         fail "$case: printed '$output', expected a line with '$expected'"
 done <<CASES
-the repository's README as it is@cp "$repository/README.md" README.md@README.md:$(grep -n '](CONTRIBUTING.md)' "$repository/README.md" | head -n 1 | cut -d: -f1): CONTRIBUTING.md: no such file or folder: CONTRIBUTING.md
+the repository's README as it is@cp "$source_readme" README.md@README.md:$(grep -n '](CONTRIBUTING.md)' "$source_readme" | head -n 1 | cut -d: -f1): CONTRIBUTING.md: no such file or folder: CONTRIBUTING.md
+its command of the source tree@cp "$source_readme" README.md@README.md:$(grep -n 'scripts/test' "$source_readme" | head -n 1 | cut -d: -f1): scripts/test: $path
 a link to a repository file@echo '[corpus](docs/corpus.md)' >>README.md@docs/corpus.md: no such file or folder: docs/corpus.md
-a wrapped link@printf '[the contributors\nguide](CONTRIBUTING.md)\n' >>README.md@README.md:$end: CONTRIBUTING.md: no such file or folder: CONTRIBUTING.md
-an HTML link@echo '<a href="CONTRIBUTING.md">the guide</a>' >>README.md@README.md:$end: CONTRIBUTING.md: no such file or folder: CONTRIBUTING.md
-an anchor made from a heading's source@printf '## Reading _the_ table\n[x](#reading-_the_-table)\n' >>README.md@README.md:$((end + 1)): #reading-_the_-table: no heading or id 'reading-_the_-table' in README.md
+a wrapped link@printf '[the contributors\nguide](CONTRIBUTING.md)\n' >>README.md@README.md:$(next README.md): CONTRIBUTING.md: no such file or folder: CONTRIBUTING.md
+an HTML link@echo '<a href="CONTRIBUTING.md">the guide</a>' >>README.md@README.md:$(next README.md): CONTRIBUTING.md: no such file or folder: CONTRIBUTING.md
+an anchor made from a heading's source@printf '## Reading _the_ table\n[x](#reading-_the_-table)\n' >>README.md@README.md:$(($(next README.md) + 1)): #reading-_the_-table: no heading or id 'reading-_the_-table' in README.md
 a page the README links left out@rm docs/flags.md@docs/flags.md: no such file or folder: docs/flags.md
 an anchor that is no heading@echo '[x](#no-such-section)' >>README.md@no heading or id 'no-such-section' in README.md
 a broken link in another document@echo '[x](../tests/)' >>docs/flags.md@../tests/: no such file or folder: tests
 another version's zip@echo 'chipsheet-0.0.0-windows-x86_64.zip' >>README.md@the project's version is $version (--version)
 no README@rm README.md@holds no README.md
+a path in a code span@echo 'Replayed from \`tests/machines/i7-8700-windows10.dump\`.' >>README.md@README.md:$(next README.md): tests/machines/i7-8700-windows10.dump: $path
+a path in the text@echo 'The corpus is in docs/corpus.md.' >>README.md@README.md:$(next README.md): docs/corpus.md: $path
+a folder@echo 'The tests/ folder holds them.' >>README.md@README.md:$(next README.md): tests/: $path
+a path with a wildcard@echo 'Each tests/machines/*.dump is a test.' >>README.md@README.md:$(next README.md): tests/machines/*.dump: $path
+a command in a code block@printf '\n    scripts/release --verify\n' >>README.md@README.md:$(($(next README.md) + 1)): scripts/release: $path
+a path from the page's own folder@echo 'Built by ../scripts/release.' >>docs/verifying.md@docs/verifying.md:$(next docs/verifying.md): ../scripts/release: $path
+a path in a link's text@echo 'See [docs/releasing.md](https://example.org/).' >>docs/verifying.md@docs/verifying.md:$(next docs/verifying.md): docs/releasing.md: $path
+a file name of the tree@echo 'How to work on it: CONTRIBUTING.md.' >>README.md@README.md:$(next README.md): CONTRIBUTING.md: $file
+a source file in code@echo 'The table is in \`feature_tables.cpp\`.' >>docs/flags.md@docs/flags.md:$(next docs/flags.md): feature_tables.cpp: $file
+a name in the notices@echo 'Built with CMakeLists.txt.' >>THIRD-PARTY-NOTICES.txt@THIRD-PARTY-NOTICES.txt:$(next THIRD-PARTY-NOTICES.txt): CMakeLists.txt: $file
 CASES
-echo "ok: the zip's documents link only into the zip, and each kind of broken link fails"
+echo "ok: the zip's documents lead only into the zip and name nothing of the source tree that it" \
+    "does not hold, and each kind of broken document fails"
