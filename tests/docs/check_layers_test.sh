@@ -108,16 +108,6 @@ status=0
 output=$("$check" "$repo" 2>&1) || status=$?
 [ "$status" = 0 ] && [ -z "$output" ] || fail "the good tree: status $status, output: $output"
 
-# replace FILE OLD NEW: the first OLD in FILE becomes NEW (\n in either is a line end); fails
-# when FILE holds no OLD, so that a case cannot go stale and pass unbroken.
-replace() {
-    local text old new
-    text=$(<"$1")
-    printf -v old '%b' "$2"
-    printf -v new '%b' "$3"
-    [[ $text == *"$old"* ]] || return 1
-    printf '%s\n' "${text/"$old"/"$new"}" >"$1"
-}
 # append FILE LINE: LINE becomes the file's last line.
 append() {
     [ -f "$1" ] || return 1

@@ -27,3 +27,15 @@ expect_status() {
     fi
     fail "$what: exit status $status, expected $expected; standard error: '$said'"
 }
+
+# replace FILE OLD NEW: the first OLD in FILE becomes NEW (\n, \t and \x7c in either are a line
+# end, a tab and the | that separates the fields of a case); fails when FILE holds no OLD, so
+# that a case cannot go stale and pass unbroken.
+replace() {
+    local text old new
+    text=$(<"$1")
+    printf -v old '%b' "$2"
+    printf -v new '%b' "$3"
+    [[ $text == *"$old"* ]] || return 1
+    printf '%s\n' "${text/"$old"/"$new"}" >"$1"
+}

@@ -10,17 +10,6 @@ status=0
 output=$("$check" "$root" 2>&1) || status=$?
 [ "$status" = 0 ] || fail "the repository's workflows: status $status, output: $output"
 
-# replace FILE OLD NEW: the first OLD in FILE becomes NEW (\n, \t and \x7c in either are a line
-# end, a tab and the | that separates the fields of a case); fails when FILE holds no OLD, so
-# that a case cannot go stale and pass unbroken.
-replace() {
-    local text old new
-    text=$(<"$1")
-    printf -v old '%b' "$2"
-    printf -v new '%b' "$3"
-    [[ $text == *"$old"* ]] || return 1
-    printf '%s\n' "${text/"$old"/"$new"}" >"$1"
-}
 
 checkout=actions/checkout@3d3c42e5aac5ba805825da76410c181273ba90b1
 # Each case: the workflow, what is replaced, by what, and what the one line of output holds.

@@ -5,15 +5,12 @@
 # there: any server is stopped before and after, and the command starts its own.
 #   in_read_only_folder.sh FOLDER COMMAND [ARGS...]
 set -euo pipefail
+source "$(dirname "$0")/fresh_wine_server.sh"
 folder=$1
 shift
 mount --make-rprivate /
 mount --bind "$folder" "$folder"
 mount -o remount,bind,ro "$folder"
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
 status=0
-"$@" || status=$?
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
+run_with_fresh_wine_server "$@" || status=$?
 exit "$status"

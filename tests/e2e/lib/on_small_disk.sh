@@ -6,16 +6,13 @@
 # and after, and the command starts its own.
 #   on_small_disk.sh SIZE DISK SEED RESULT COMMAND [ARGS...]
 set -euo pipefail
+source "$(dirname "$0")/fresh_wine_server.sh"
 size=$1 disk=$2 seed=$3 result=$4
 shift 4
 mount --make-rprivate /
 mount -t tmpfs -o "size=$size" chipsheet-small-disk "$disk"
 cp -a "$seed/." "$disk/"
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
 status=0
-"$@" || status=$?
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
+run_with_fresh_wine_server "$@" || status=$?
 cp -a "$disk/." "$result/"
 exit "$status"
