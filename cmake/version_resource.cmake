@@ -9,8 +9,8 @@ set(CHIPSHEET_COMPANY_NAME "${CHIPSHEET_AUTHORS}")
 if(NOT CHIPSHEET_PUBLISHER_NAME STREQUAL "")
     set(CHIPSHEET_COMPANY_NAME "${CHIPSHEET_PUBLISHER_NAME}")
 endif()
-# A line of its own in the resource script: without a home page, an empty line, so that the
-# resource stays what it was before the publisher had one.
+# A line of its own in the resource script: without a home page, an empty line, and the
+# resource holds no Comments value.
 set(CHIPSHEET_HOME_PAGE_VALUE "")
 if(NOT CHIPSHEET_HOME_PAGE STREQUAL "")
     set(CHIPSHEET_HOME_PAGE_VALUE "VALUE \"Comments\", \"${CHIPSHEET_HOME_PAGE}\"")

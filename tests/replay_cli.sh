@@ -108,9 +108,9 @@ if [ -x /usr/bin/time ]; then
     done
 
     # A failure text of 8 MB of escaped line feeds, one line of output for every 4 bytes of
-    # the dump: --check once listed every line of the output, 8 times the dump's size. Both
-    # ways the text reaches the report, from the unreachable query and as a topology call's
-    # message; the case fails at its first line, with the whole output still to compare.
+    # the dump: a --check that listed every line of the output would hold 8 times the dump's
+    # size. Both ways the text reaches the report, from the unreachable query and as a topology
+    # call's message; the case fails at its first line, with the whole output still to compare.
     line_feeds=$(escaped_line_feeds $((2 << 20)))
     printf 'chipsheet-dump 1\ntopology-unavailable %s\nexit 1\nend\n' "$line_feeds" \
         >unavailable-lines.dump

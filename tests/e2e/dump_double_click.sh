@@ -3,7 +3,7 @@
 # chipsheet-<computer name>-<date and time>.dump in its current folder, says where and what to
 # do with it, and waits for Enter before it ends. Started without an argument any other way (on
 # a console of its own but with no shell, from a terminal, through cmd, into a pipe) it prints
-# the usage with status 2, as it always did, and saves nothing. Wine has no shell, so a
+# the usage with status 2 and saves nothing. Wine has no shell, so a
 # stand-in takes the shell's window and starts the program as Explorer does
 # (lib/stand_in_shell.sh).
 source "$(dirname "$0")/lib/common.sh"
