@@ -7,20 +7,14 @@
 # and one without the markers, or facts set in part, are refused.
 #   readme_lines_test.sh
 source "$(dirname "$0")/../lib/test_script.sh"
+source "$(dirname "$0")/../lib/made_up_facts.sh"
 repository=$(cd "$(dirname "$0")/../.." && pwd)
 lines=$repository/scripts/readme-lines
 
 output=$("$lines" --check 2>&1) || fail "the README and publisher.env disagree: $output"
 
-# facts FILE PUBLISHER HOME DOWNLOAD WINGET_ID BUCKET: a facts file.
-facts() {
-    printf '# made up\nPUBLISHER_NAME=%s\nHOME_PAGE=%s\nDOWNLOAD_URL=%s\nWINGET_ID=%s\nSCOOP_BUCKET=%s\n' \
-        "${@:2}" >"$1"
-}
-facts "$work_dir/unset.env" '' '' '' '' ''
-facts "$work_dir/set.env" 'Contoso Tools' https://github.com/contoso/chipsheet \
-    https://github.com/contoso/chipsheet/releases/download/vVERSION/chipsheet-VERSION-windows-x86_64.zip \
-    Contoso.Chipsheet https://github.com/contoso/scoop-bucket
+unset_facts "$work_dir/unset.env"
+github_facts "$work_dir/set.env"
 
 # The sed address of the lines from the first marker to the second.
 markers='/^<!-- The publisher.s facts make these lines/,/^<!-- End of the lines that the publisher.s facts make/'

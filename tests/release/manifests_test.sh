@@ -6,6 +6,7 @@
 # what is wrong, and inputs the step must refuse are refused.
 #   manifests_test.sh
 source "$(dirname "$0")/../lib/test_script.sh"
+source "$(dirname "$0")/../lib/made_up_facts.sh"
 repository=$(cd "$(dirname "$0")/../.." && pwd)
 write=$repository/scripts/write-manifests
 check=$repository/tests/release/check_manifests.py
@@ -20,15 +21,8 @@ zip=$work_dir/chipsheet-$version-windows-x86_64.zip
 (cd "$work_dir/stage" && /usr/bin/python3 -m zipfile -c "$zip" chipsheet.exe chipsheet-dump.exe)
 sha256=$(sha256sum "$zip" | cut -d ' ' -f 1)
 
-# facts FILE PUBLISHER HOME DOWNLOAD WINGET_ID BUCKET: a facts file.
-facts() {
-    printf '# made up\nPUBLISHER_NAME=%s\nHOME_PAGE=%s\nDOWNLOAD_URL=%s\nWINGET_ID=%s\nSCOOP_BUCKET=%s\n' \
-        "${@:2}" >"$1"
-}
-facts "$work_dir/unset.env" '' '' '' '' ''
-facts "$work_dir/github.env" 'Contoso Tools' https://github.com/contoso/chipsheet \
-    https://github.com/contoso/chipsheet/releases/download/vVERSION/chipsheet-VERSION-windows-x86_64.zip \
-    Contoso.Chipsheet https://github.com/contoso/scoop-bucket
+unset_facts "$work_dir/unset.env"
+github_facts "$work_dir/github.env"
 facts "$work_dir/elsewhere.env" "O'Brien & Sons: Tools" https://tools.example.org/chipsheet/ \
     https://downloads.example.org/chipsheet/VERSION/chipsheet-VERSION-windows-x86_64.zip \
     OBrien.Tools.Chipsheet https://git.example.org/obrien/bucket.git
