@@ -20,6 +20,13 @@ Underlined, `in code`
 ---------------------
 <a id="custom-place"></a>
 EOF
+# A git work tree: a link resolves to what git tracks or would track, never to what it ignores,
+# however real the file is.
+git -C "$repo" init -q
+echo '/build/' >"$repo/.gitignore"
+mkdir -p "$repo/build/windows/windows-suite"
+touch "$repo/build/windows/windows-suite/run.cmd"
+git -C "$repo" add LICENSE
 # Links of every form that resolves, and text that only looks like a link.
 cat >"$repo/README.md" <<'EOF'
 # Title
@@ -27,7 +34,8 @@ cat >"$repo/README.md" <<'EOF'
 See [the guide](docs/guide.md), [its tool](docs/guide.md#the-reg-tool--its-search),
 [the second step](docs/guide.md#step-1), [a place](docs/guide.md#custom-place),
 [the licence](LICENSE "title"), [the corpus](tests/machines/), [here](#exit-status),
-[the guide again][guide], ![a picture](LICENSE) and [the web](https://example.org/x#y).
+[the guide again][guide], ![a picture](LICENSE), [the web](https://example.org/x#y) and
+[mail](MAILTO:someone@example.org).
 Anchors come from the headings as they show: [emphasis](docs/guide.md#step-2),
 [rendered](docs/guide.md#using-it-twice--linked-), [underlined](docs/guide.md#underlined-in-code).
 A link may wrap: [the
@@ -81,6 +89,11 @@ A paragraph and\n<a\n  href="../outside.md">an HTML link</a>|README.md:2: ../out
 [a](/etc/passwd)|README.md:1: /etc/passwd: an absolute path, which resolves nowhere but on this machine
 [a]()|README.md:1: : an empty link
 [b]: docs/gone.md|README.md:1: docs/gone.md: no such file or folder: docs/gone.md
+[a](build/windows/windows-suite/run.cmd)|README.md:1: build/windows/windows-suite/run.cmd: no file or folder that git tracks or would track: build/windows/windows-suite/run.cmd
+[a](build/)|README.md:1: build/: no file or folder that git tracks or would track: build
+[a](.git/config)|README.md:1: .git/config: no file or folder that git tracks or would track: .git/config
+[a](CONTRIBUTING.md:the-tests)|README.md:1: CONTRIBUTING.md:the-tests: no such file or folder: CONTRIBUTING.md:the-tests
+[a](docs:guide.md)|README.md:1: docs:guide.md: no such file or folder: docs:guide.md
     chipsheet-1.2.2-windows-x86_64.zip|README.md:1: 1.2.2: the project's version is 1.2.3 (CMakeLists.txt); write VERSION instead
 EOF
 
@@ -102,6 +115,14 @@ output=$("$check" --version 1.2.3 "$repo" README.md 2>&1) || status=$?
 [ "$status" = 0 ] || fail "--version 1.2.3: status $status, output: $output"
 status=0
 output=$("$check" --version 1.2.4 "$repo" README.md 2>&1) || status=$?
-expected="README.md:15: 1.2.3: the project's version is 1.2.4 (--version); write VERSION instead"
+expected="README.md:16: 1.2.3: the project's version is 1.2.4 (--version); write VERSION instead"
 [ "$status" = 1 ] && [ "$output" = "$expected" ] ||
     fail "--version 1.2.4: status $status, printed '$output', expected '$expected'"
+
+# Outside a git work tree, an unpacked release zip say, every file under ROOT is one to link to.
+cp -r "$repo" "$work_dir/unpacked"
+rm -rf "$work_dir/unpacked/.git"
+echo '[the batch file](build/windows/windows-suite/run.cmd)' >>"$work_dir/unpacked/README.md"
+status=0
+output=$("$check" --version 1.2.3 "$work_dir/unpacked" README.md 2>&1) || status=$?
+[ "$status" = 0 ] || fail "a file of an unpacked zip: status $status, output: $output"
