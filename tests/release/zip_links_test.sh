@@ -93,7 +93,11 @@ No names of the tree: https://example.org/tests/x.dump, https://example.org/CONT
 KiB/MiB, /d /v:off, C:\Tools\chipsheet\chipsheet.exe, machine.dump, `LICENSE` and
 THIRD-PARTY-NOTICES.txt.
 EOF
-changed_zip "cat '$work_dir/good.md' >>README.md"
+# A page's command run in the zip's folder names no path from the page's own.
+cat >"$work_dir/good-page.md" <<'EOF'
+In PowerShell, in that folder: `.\chipsheet-dump.exe`, `./chipsheet.exe` or `.\docs\flags.md`.
+EOF
+changed_zip "cat '$work_dir/good.md' >>README.md && cat '$work_dir/good-page.md' >>docs/verifying.md"
 output=$(bash "$zip_links" "$work_dir/zips/$zip" 2>&1) || fail "good links and names: $output"
 
 # Each case: the shell command that breaks a copy of the documents (run in it), and what the
@@ -130,6 +134,11 @@ a path in a link's text@echo 'See [docs/releasing.md](https://example.org/).' >>
 a file name of the tree@echo 'How to work on it: CONTRIBUTING.md.' >>README.md@README.md:$(next README.md): CONTRIBUTING.md: $file
 a source file in code@echo 'The table is in \`feature_tables.cpp\`.' >>docs/flags.md@docs/flags.md:$(next docs/flags.md): feature_tables.cpp: $file
 a name in the notices@echo 'Built with CMakeLists.txt.' >>THIRD-PARTY-NOTICES.txt@THIRD-PARTY-NOTICES.txt:$(next THIRD-PARTY-NOTICES.txt): CMakeLists.txt: $file
+a path with Windows separators@echo 'Run scripts\\release there.' >>README.md@README.md:$(next README.md): scripts\\release: $path
+a hidden folder's path so@echo 'As .ci\\run does.' >>README.md@README.md:$(next README.md): .ci\\run: $path
+a path from the page's own folder so@echo 'Built by ..\\scripts\\release.' >>docs/verifying.md@docs/verifying.md:$(next docs/verifying.md): ..\\scripts\\release: $path
+a path in another case@echo 'See Docs/Corpus.md.' >>README.md@README.md:$(next README.md): Docs/Corpus.md: $path
+a file name in another case@echo 'Read Contributing.MD first.' >>README.md@README.md:$(next README.md): Contributing.MD: $file
 CASES
 echo "ok: the zip's documents lead only into the zip and name nothing of the source tree that it" \
     "does not hold, and each kind of broken document fails"
