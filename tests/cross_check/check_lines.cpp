@@ -95,7 +95,8 @@ std::vector<UncheckedRow> uncheckedRows(const std::vector<std::string>& reportRo
             if (line.row != row) {
                 continue;
             }
-            if (line.verdict == Verdict::same || line.verdict == Verdict::differs) {
+            if (line.verdict == Verdict::differs ||
+                (line.verdict == Verdict::same && line.coverage == Coverage::wholeRow)) {
                 vouched = true;
                 break;
             }
@@ -103,6 +104,9 @@ std::vector<UncheckedRow> uncheckedRows(const std::vector<std::string>& reportRo
             why += line.source + ": " + std::string(verdictText(line.verdict));
             if (!line.note.empty()) {
                 why += " (" + line.note + ")";
+            }
+            if (line.coverage == Coverage::oneName) {
+                why += " (one name of the row)";
             }
         }
         if (!vouched) {
@@ -118,7 +122,8 @@ std::string formatUnchecked(const UncheckedRow& unchecked) {
 }
 
 std::string summaryLine(const std::vector<CheckLine>& lines,
-                        const std::vector<UncheckedRow>& unchecked) {
+                        const std::vector<UncheckedRow>& unchecked,
+                        const std::vector<PartlyCheckedRow>& partlyChecked) {
     std::vector<std::string> differing;
     for (const CheckLine& line : lines) {
         if (line.verdict == Verdict::differs &&
@@ -141,8 +146,11 @@ std::string summaryLine(const std::vector<CheckLine>& lines,
             text += (i == 0 ? " " : ", ") + shownLabel(differing[i]);
         }
     }
+    for (const auto& partly : partlyChecked) {
+        text += "; " + shownLabel(partly.row) + ": partly checked " + partly.what;
+    }
     if (unchecked.empty()) {
-        return text + "; every row checked";
+        return text + (partlyChecked.empty() ? "; every row checked" : "; every other row checked");
     }
     text += "; rows unchecked:";
     for (std::size_t i = 0; i < unchecked.size(); ++i) {

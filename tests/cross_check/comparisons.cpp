@@ -1,5 +1,6 @@
 #include "comparisons.h"
 
+#include "cpuid_decode.h"
 #include "row_rules.h"
 #include "windows_features.h"
 
@@ -322,6 +323,20 @@ class Comparison {
         compare("Flags", "CPUID leaves 1, 7 and 0x80000001",
                 flags.empty() ? std::nullopt : std::optional(joined(flags)),
                 Emulation::knownDifference, flagDifference(reportedFlags, flags));
+        // A name no CPUID bit stands for is wrong whatever processor CPUID describes.
+        std::vector<std::string> unknown;
+        for (const auto& flag : reportedFlags) {
+            if (!isFlagName(flag) && std::ranges::find(unknown, flag) == unknown.end()) {
+                unknown.push_back(flag);
+                add({"Flags",
+                     shownValue(flag),
+                     "the check's table of flags",
+                     "no such name",
+                     Verdict::differs,
+                     {},
+                     Coverage::oneName});
+            }
+        }
         for (const std::uint32_t number : seen_.presentFeatures) {
             const auto feature =
                 std::ranges::find(windowsFeatures(), number, &WindowsFeature::number);
@@ -340,7 +355,7 @@ class Comparison {
             add({"Flags", listed ? shownValue(flag) : "no " + flag,
                  "IsProcessorFeaturePresent(" + std::to_string(number) + ", " +
                      std::string(feature->name) + ")",
-                 "present, so " + shownValue(flag), verdict, std::move(note)});
+                 "present, so " + shownValue(flag), verdict, std::move(note), Coverage::oneName});
         }
     }
 
@@ -420,13 +435,33 @@ std::vector<CheckLine> compareReport(const Report& report, const Observations& s
     return Comparison(report, seen).run();
 }
 
-std::vector<UncheckedRow> uncheckedRows(const Report& report, const std::vector<CheckLine>& lines) {
+RowStanding rowStanding(const Report& report, const Observations& seen,
+                        const std::vector<CheckLine>& lines) {
     std::vector<std::string> labels;
     labels.reserve(report.rows.size());
     for (const auto& row : report.rows) {
         labels.push_back(row.label);
     }
-    return uncheckedRows(labels, lines);
+    RowStanding standing{uncheckedRows(labels, lines), {}};
+    // Under emulation CPUID's flags are a known difference, so no source compares the row whole;
+    // the names IsProcessorFeaturePresent confirms are then all that can be checked of it.
+    const auto flags = std::ranges::find(standing.unchecked, "Flags", &UncheckedRow::row);
+    if (seen.emulatedOn.empty() || flags == standing.unchecked.end()) {
+        return standing;
+    }
+    const auto confirmed = std::ranges::count_if(lines, [](const CheckLine& line) {
+        return line.row == "Flags" && line.coverage == Coverage::oneName &&
+               line.verdict == Verdict::same;
+    });
+    if (confirmed == 0) {
+        return standing;
+    }
+    const auto names = splitFlags(report.value("Flags").value_or("")).size();
+    standing.partlyChecked.push_back({"Flags", "under x64 emulation, " + std::to_string(confirmed) +
+                                                   " of " + std::to_string(names) +
+                                                   " names against IsProcessorFeaturePresent"});
+    standing.unchecked.erase(flags);
+    return standing;
 }
 
 } // namespace crosscheck

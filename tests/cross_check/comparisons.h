@@ -12,7 +12,16 @@ namespace crosscheck {
 
 std::vector<CheckLine> compareReport(const Report& report, const Observations& seen);
 
-// The rows of the report, and those the sources called for, that the lines leave unchecked.
-std::vector<UncheckedRow> uncheckedRows(const Report& report, const std::vector<CheckLine>& lines);
+// What the lines leave of the rows of the report and of those the sources called for: the rows
+// unchecked, and the one row that may be partly checked, Flags under x64 emulation, when
+// IsProcessorFeaturePresent confirms some of its names while CPUID describes another processor.
+// On an x86-64 machine, and for every other row, a row is checked or not.
+struct RowStanding {
+    std::vector<UncheckedRow> unchecked;
+    std::vector<PartlyCheckedRow> partlyChecked;
+};
+
+RowStanding rowStanding(const Report& report, const Observations& seen,
+                        const std::vector<CheckLine>& lines);
 
 } // namespace crosscheck

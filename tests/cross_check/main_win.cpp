@@ -1,8 +1,8 @@
 // cross_check REPORT: every row of a report that chipsheet.exe wrote, against what Windows and
 // the processor say through sources of the check's own. One line per comparison, one per row
 // that no source that answered vouches for, then a summary; exit status 0 when every row is
-// checked, 1 when a row differs, 3 when none differs but a row is unchecked, 2 when REPORT is no
-// report.
+// checked (the Flags row under x64 emulation partly, see rowStanding), 1 when a row differs, 3
+// when none differs but a row is unchecked, 2 when REPORT is no report.
 #include "comparisons.h"
 #include "file_bytes_win.h"
 #include "sources_win.h"
@@ -67,15 +67,16 @@ int wmain(int argc, wchar_t** argv) {
         writeLine("cross_check: " + shown + " is not a report: " + report.error());
         return 2;
     }
-    const auto lines = compareReport(*report, observe());
+    const Observations seen = observe();
+    const auto lines = compareReport(*report, seen);
     for (const auto& line : lines) {
         writeLine(formatLine(line));
     }
-    const auto unchecked = uncheckedRows(*report, lines);
+    const auto [unchecked, partlyChecked] = rowStanding(*report, seen, lines);
     for (const auto& row : unchecked) {
         writeLine(formatUnchecked(row));
     }
-    writeLine(summaryLine(lines, unchecked));
+    writeLine(summaryLine(lines, unchecked, partlyChecked));
     std::fflush(stdout);
     return exitStatus(lines, unchecked);
 }

@@ -111,5 +111,28 @@ TEST(CheckLines, ARowIsCheckedWhenAnAnsweringSourceAgreesAndNoneDiffers) {
               "87)");
 }
 
+TEST(CheckLines, OnlyAComparisonOfTheWholeRowChecksIt) {
+    // Names that Windows confirms one by one leave the rest of the row unvouched for; a name that
+    // differs makes the row differ.
+    const std::vector<CheckLine> lines = {
+        {"Flags", "", "CPUID", "", Verdict::knownDifference, "under x64 emulation"},
+        {"Flags", "", "IsProcessorFeaturePresent(10)", "", Verdict::same, {}, Coverage::oneName},
+        {"Model", "", "registry", "", Verdict::same, {}, Coverage::oneName},
+        {"Stepping", "", "registry", "", Verdict::same, {}, Coverage::oneName},
+        {"Stepping", "", "table", "", Verdict::differs, {}, Coverage::oneName},
+    };
+    const auto unchecked = uncheckedRows({"Flags", "Model", "Stepping"}, lines);
+    ASSERT_EQ(unchecked.size(), 2U);
+    EXPECT_EQ(formatUnchecked(unchecked[0]),
+              "Flags: unchecked, no source that answered agrees: CPUID: known difference (under "
+              "x64 emulation); IsProcessorFeaturePresent(10): same (one name of the row)");
+    EXPECT_EQ(unchecked[1].row, "Model");
+    EXPECT_EQ(exitStatus(lines, unchecked), 1);
+    EXPECT_EQ(summaryLine(lines, {}, {{"Flags", "under x64 emulation, 1 of 9 names"}}),
+              "3 same, 1 differ, 1 known differences, 0 for information, 0 skipped; rows that "
+              "differ: Stepping; Flags: partly checked under x64 emulation, 1 of 9 names; every "
+              "other row checked");
+}
+
 } // namespace
 } // namespace crosscheck

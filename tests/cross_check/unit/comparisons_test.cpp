@@ -96,7 +96,7 @@ Run run(const std::string& text, const Observations& seen) {
         return result;
     }
     result.lines = compareReport(*report, seen);
-    const auto unchecked = uncheckedRows(*report, result.lines);
+    const auto [unchecked, partlyChecked] = rowStanding(*report, seen, result.lines);
     for (const auto& line : result.lines) {
         result.printed += formatLine(line) + "\n";
     }
@@ -104,7 +104,7 @@ Run run(const std::string& text, const Observations& seen) {
         result.unchecked.push_back(row.row);
         result.printed += formatUnchecked(row) + "\n";
     }
-    result.printed += summaryLine(result.lines, unchecked) + "\n";
+    result.printed += summaryLine(result.lines, unchecked, partlyChecked) + "\n";
     result.status = exitStatus(result.lines, unchecked);
     return result;
 }
@@ -458,6 +458,11 @@ TEST(Comparisons, UnderEmulationCPUIDDescribesAnotherProcessorThanTheRegistry) {
     // Family, model, stepping and flags against CPUID, and the feature Windows says is there.
     EXPECT_EQ(std::ranges::count(lines, Verdict::knownDifference, &CheckLine::verdict), 5)
         << printed(lines);
+    // No source compares the flags whole: Windows confirms two of the names, no more.
+    EXPECT_TRUE(text.ends_with("; no row differs; Flags: partly checked under x64 emulation, 2 "
+                               "of 8 names against IsProcessorFeaturePresent; every other row "
+                               "checked\n"))
+        << text;
     seen.emulatedOn.clear();
     EXPECT_EQ(differingRows(check(report, seen)),
               (std::vector<std::string>{"CPU family", "Model", "Stepping", "Flags"}));
@@ -466,6 +471,85 @@ TEST(Comparisons, UnderEmulationCPUIDDescribesAnotherProcessorThanTheRegistry) {
     EXPECT_EQ(
         differingRows(check(replaced(report, "family:          8", "family:          6"), seen)),
         std::vector<std::string>{"CPU family"});
+}
+
+TEST(Comparisons, UnderEmulationTheFlagsRowIsPartlyCheckedByTheNamesWindowsConfirms) {
+    // The names IsProcessorFeaturePresent says yes to, each in the report, are all that can be
+    // checked of the row: the summary says how many of its names that is, and the run passes.
+    // Anything else that is unchecked still fails it, and on an x86-64 machine the row is checked
+    // against CPUID whole.
+    const struct {
+        std::string what;
+        std::string emulatedOn;
+        std::vector<std::uint32_t> present;
+        std::string flags;
+        int status;
+        std::string summaryEnd;
+    } cases[] = {
+        {"three names, each confirmed",
+         "ARM64",
+         {10, 13, 41},
+         "avx512f sse2 sse3",
+         0,
+         "; no row differs; Flags: partly checked under x64 emulation, 3 of 3 names against "
+         "IsProcessorFeaturePresent; every other row checked\n"},
+        {"one of four names confirmed, the others of other processors",
+         "ARM64",
+         {10},
+         "avx2 fpu sse2 sse4_2",
+         0,
+         "; no row differs; Flags: partly checked under x64 emulation, 1 of 4 names against "
+         "IsProcessorFeaturePresent; every other row checked\n"},
+        {"on an x86-64 machine, the names Windows confirms against CPUID's",
+         "",
+         {10, 13, 41},
+         "avx512f sse2 sse3",
+         1,
+         "; rows that differ: Flags; every row checked\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Observations seen = i7Machine();
+        seen.emulatedOn = c.emulatedOn;
+        seen.presentFeatures = c.present;
+        const auto [lines, unchecked, status, text] =
+            run(replaced(i7Report, "avx2 fpu lahf_lm lm sse2 sse3 vmx", c.flags), seen);
+        EXPECT_EQ(status, c.status) << text;
+        EXPECT_TRUE(unchecked.empty()) << text;
+        EXPECT_TRUE(text.ends_with(c.summaryEnd)) << text;
+    }
+
+    // A row unchecked beside it fails the run, and the summary names both.
+    Observations seen = i7Machine();
+    seen.emulatedOn = "ARM64";
+    seen.registry.megahertz = std::unexpected("~MHz is REG_SZ, not REG_DWORD");
+    const auto [lines, unchecked, status, text] =
+        run(replaced(i7Report, "sse3 vmx", "sse3 sse4_1 vmx"), seen);
+    EXPECT_EQ(status, 3) << text;
+    EXPECT_EQ(unchecked, std::vector<std::string>{"CPU max MHz"}) << text;
+    EXPECT_TRUE(text.ends_with("; no row differs; Flags: partly checked under x64 emulation, 2 of "
+                               "8 names against IsProcessorFeaturePresent; rows unchecked: CPU "
+                               "max MHz\n"))
+        << text;
+}
+
+TEST(Comparisons, AFlagNameOutsideTheChecksTableDiffersOnAnyMachine) {
+    for (const std::string emulatedOn : {"ARM64", ""}) {
+        SCOPED_TRACE("emulated on: " + emulatedOn);
+        Observations seen = i7Machine();
+        seen.emulatedOn = emulatedOn;
+        seen.presentFeatures = {10, 13, 41}; // sse2, sse3, avx512f
+        const auto [lines, unchecked, status, text] =
+            run(replaced(i7Report, "avx2 fpu lahf_lm lm sse2 sse3 vmx",
+                         "avx512f made_up_flag sse2 sse3"),
+                seen);
+        EXPECT_EQ(status, 1) << text;
+        EXPECT_EQ(differingRows(lines), std::vector<std::string>{"Flags"}) << text;
+        EXPECT_NE(text.find("Flags: \"made_up_flag\"; the check's table of flags: no such name; "
+                            "differs\n"),
+                  std::string::npos)
+            << text;
+    }
 }
 
 TEST(Comparisons, AHyperVGuestsOwnReportPasses) {
