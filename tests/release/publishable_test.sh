@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A tag is published only with the publisher's facts set: scripts/check-publishable refuses the
-# committed facts, all unset, naming each fact to set and saying that such a release is not for
-# publishing; it passes made-up facts in full and refuses facts set in part. The release workflow
-# runs it in its build job, in a step of its own before any step that builds, so that a tag
-# without the facts publishes nothing.
+# A tag is published only with the publisher's facts set: scripts/check-publishable refuses facts
+# all unset, as committed until the project has a public home, naming each fact to set and saying
+# that such a release is not for publishing; it passes made-up facts in full and refuses facts set
+# in part. The release workflow runs it in its build job, in a step of its own before any step
+# that builds, so that a tag without the facts publishes nothing.
 #   publishable_test.sh
 source "$(dirname "$0")/../lib/test_script.sh"
 source "$(dirname "$0")/../lib/made_up_facts.sh"
@@ -25,8 +25,7 @@ while IFS='@' read -r case file expected_status expected; do
         grep -qF -- "$expected" <<<"$output" || fail "$case: printed '$output', expected '$expected'"
     fi
 done <<CASES
-the committed facts@$repository/publisher.env@1@is for tests, not for publishing. Set PUBLISHER_NAME, HOME_PAGE, DOWNLOAD_URL, WINGET_ID, SCOOP_BUCKET there
-facts unset@$work_dir/unset.env@1@check-publishable: the publisher's facts in $work_dir/unset.env are unset
+facts unset@$work_dir/unset.env@1@check-publishable: the publisher's facts in $work_dir/unset.env are unset: the zip of a release without them names no home page, release page or issue tracker, and is for tests, not for publishing. Set PUBLISHER_NAME, HOME_PAGE, DOWNLOAD_URL, WINGET_ID, SCOOP_BUCKET there
 facts set@$work_dir/github.env@0@
 facts set in part@$work_dir/part.env@2@set every fact or none; unset: DOWNLOAD_URL, WINGET_ID, SCOOP_BUCKET
 CASES
