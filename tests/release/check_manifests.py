@@ -189,10 +189,11 @@ class DuplicateKey(Exception):
 
 
 def check_unique(keys, where):
-    """KEYS in their order; WHERE(index) says where the one at INDEX is."""
+    """KEYS in their order; WHERE(index) says where the one at INDEX is. A key that is no string
+    is compared as its text, which also keeps a key that cannot be hashed from failing here."""
     seen = {}
     for index, key in enumerate(keys):
-        folded = key.casefold() if isinstance(key, str) else key
+        folded = str(key).casefold()
         if folded in seen:
             first = seen[folded]
             raise DuplicateKey(f"the key {keys[first]!r}{where(first)} is given again as {key!r}"

@@ -112,6 +112,7 @@ a checkver of another repository@edit_json 'm["checkver"]["github"] = "https://g
 another description for Scoop@edit_json 'm["description"] = "Shows the processor."'@chipsheet.json: description is 'Shows the processor.', not scripts/write-manifests'
 another description for winget@sed -i "s/^ShortDescription: .*/ShortDescription: 'Shows the processor.'/" $id.locale.en-US.yaml@$id.locale.en-US.yaml: ShortDescription is 'Shows the processor.', not scripts/write-manifests'
 another package name@sed -i 's/^PackageName: .*/PackageName: cpuinfo/' $id.locale.en-US.yaml@$id.locale.en-US.yaml: PackageName is 'cpuinfo', not the program's 'chipsheet'
+a key that is a list@printf '? [1, 2]\\n: 3\\n' >>$id.yaml@$id.yaml: is not YAML: while constructing a mapping
 another locale in both files@sed -i 's/^DefaultLocale: .*/DefaultLocale: en-GB/' $id.yaml && sed -i 's/^PackageLocale: .*/PackageLocale: en-GB/' $id.locale.en-US.yaml@$id.yaml: DefaultLocale is 'en-GB', not the default locale file's 'en-US'
 CASES
 # A release elsewhere: Scoop reads the home page for the newest zip's name.
