@@ -10,8 +10,9 @@ schemas/JSON/manifests/v1.28.0: manifest.version, manifest.installer and
 manifest.defaultLocale) and from Scoop's schema.json (ScoopInstaller/Scoop): every field each
 requires, and the type, pattern, length, enumeration or constant of every field written, which
 must be one the schema defines. A mapping that holds a key twice, even in another letter case,
-fails: winget rejects it, PowerShell's ConvertFrom-Json (which Scoop reads with) too, while
-PyYAML and json keep the last, which would let a wrong first value through here and not there.
+fails: winget refuses it, and PowerShell's ConvertFrom-Json, which Scoop reads manifests with,
+refuses keys that differ in case alone, while PyYAML and json keep the last value, which would
+let a wrong first one through here.
 Then what the schemas cannot know: every field that scripts/write-manifests writes holds what it
 must, the hash the zip's, the version project()'s, the addresses the facts' (Scoop's checkver the
 facts' repository or home page, its autoupdate the checksums beside the zip), the description
@@ -45,7 +46,8 @@ import publisher_facts  # noqa: E402
 
 def load_writer():
     """scripts/write-manifests as a module: the description it writes is its own fact."""
-    loader = importlib.machinery.SourceFileLoader("write_manifests", str(SCRIPTS / "write-manifests"))
+    loader = importlib.machinery.SourceFileLoader("write_manifests",
+                                                  str(SCRIPTS / "write-manifests"))
     module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
     loader.exec_module(module)
     return module
@@ -197,8 +199,8 @@ def check_unique(keys, where):
         if folded in seen:
             first = seen[folded]
             raise DuplicateKey(f"the key {keys[first]!r}{where(first)} is given again as {key!r}"
-                               f"{where(index)}; winget and Scoop refuse a key given twice, in any "
-                               f"letter case")
+                               f"{where(index)}; winget refuses a key given twice, in any letter "
+                               f"case, and another reader may keep either value")
         seen[folded] = index
 
 
@@ -221,7 +223,8 @@ def checkver_for(facts, version):
     GitHub, GitHub's record of the releases of the repository the zip is downloaded from;
     elsewhere, the home page, read with a regex whose first group finds the version in the
     name of the zip of this version and of any other."""
-    github = re.match(r"^(https://github\.com/[^/]+/[^/]+)/releases/download/", facts["DOWNLOAD_URL"])
+    github = re.match(r"^(https://github\.com/[^/]+/[^/]+)/releases/download/",
+                      facts["DOWNLOAD_URL"])
     if github:
         return (lambda found: found == {"github": github.group(1)}), {"github": github.group(1)}
 
