@@ -9,15 +9,22 @@ taken from winget's manifest schemas 1.28.0 (microsoft/winget-cli,
 schemas/JSON/manifests/v1.28.0: manifest.version, manifest.installer and
 manifest.defaultLocale) and from Scoop's schema.json (ScoopInstaller/Scoop): every field each
 requires, and the type, pattern, length, enumeration or constant of every field written, which
-must be one the schema defines. Then what the schemas cannot know: the hash is the zip's, the
-version is project()'s, the addresses are the facts', and both programs are named, each with its
-command.
+must be one the schema defines. A mapping that holds a key twice, even in another letter case,
+fails: winget refuses it, and PowerShell's ConvertFrom-Json, which Scoop reads manifests with,
+refuses keys that differ in case alone, while PyYAML and json keep the last value, which would
+let a wrong first one through here.
+Then what the schemas cannot know: every field that scripts/write-manifests writes holds what it
+must, the hash the zip's, the version project()'s, the addresses the facts' (Scoop's checkver the
+facts' repository or home page, its autoupdate the checksums beside the zip), the description
+the writer's, and both programs are named, each with its command.
 
 Prints one line per problem, "FILE: what is wrong", and exits with status 1 when there is any;
 status 2 when an input cannot be read.
 """
 
 import hashlib
+import importlib.machinery
+import importlib.util
 import json
 import pathlib
 import re
@@ -32,8 +39,18 @@ except ImportError:
           "it), under Debian's own /usr/bin/python3", file=sys.stderr)
     sys.exit(2)
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "scripts"))
+SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
+sys.path.insert(0, str(SCRIPTS))
 import publisher_facts  # noqa: E402
+
+
+def load_writer():
+    """scripts/write-manifests as a module: the description it writes is its own fact."""
+    loader = importlib.machinery.SourceFileLoader("write_manifests",
+                                                  str(SCRIPTS / "write-manifests"))
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(module)
+    return module
 
 WINGET_SCHEMA = "1.28.0"
 PROGRAMS = {"chipsheet.exe": "chipsheet", "chipsheet-dump.exe": "chipsheet-dump"}
@@ -169,6 +186,64 @@ SCOOP = {
 TYPE_NAMES = {str: "a string", list: "a list", dict: "a mapping"}
 
 
+class DuplicateKey(Exception):
+    """A mapping holds a key twice, in the same letter case or not."""
+
+
+def check_unique(keys, where):
+    """KEYS in their order; WHERE(index) says where the one at INDEX is. A key that is no string
+    is compared as its text, which also keeps a key that cannot be hashed from failing here."""
+    seen = {}
+    for index, key in enumerate(keys):
+        folded = str(key).casefold()
+        if folded in seen:
+            first = seen[folded]
+            raise DuplicateKey(f"the key {keys[first]!r}{where(first)} is given again as {key!r}"
+                               f"{where(index)}; winget refuses a key given twice, in any letter "
+                               f"case, and another reader may keep either value")
+        seen[folded] = index
+
+
+class UniqueKeyLoader(yaml.SafeLoader):
+    def construct_mapping(self, node, deep=False):
+        if isinstance(node, yaml.MappingNode):
+            marks = [key.start_mark.line + 1 for key, _ in node.value]
+            check_unique([self.construct_object(key, deep=True) for key, _ in node.value],
+                         lambda index: f" (line {marks[index]})")
+        return super().construct_mapping(node, deep)
+
+
+def unique_pairs(pairs):
+    check_unique([key for key, _ in pairs], lambda index: "")
+    return dict(pairs)
+
+
+def checkver_for(facts, version):
+    """Whether a checkver leads Scoop to this publisher's next release, and what would: on
+    GitHub, GitHub's record of the releases of the repository the zip is downloaded from;
+    elsewhere, the home page, read with a regex whose first group finds the version in the
+    name of the zip of this version and of any other."""
+    github = re.match(r"^(https://github\.com/[^/]+/[^/]+)/releases/download/",
+                      facts["DOWNLOAD_URL"])
+    if github:
+        return (lambda found: found == {"github": github.group(1)}), {"github": github.group(1)}
+
+    def finds(regex, any_version):
+        try:
+            matched = re.search(regex, publisher_facts.ZIP_NAME.replace("VERSION", any_version))
+        except re.error:
+            return False
+        return matched is not None and matched.groups()[:1] == (any_version,)
+
+    def fits(found):
+        return isinstance(found, dict) and set(found) == {"url", "regex"} and \
+            found["url"] == facts["HOME_PAGE"] and isinstance(found["regex"], str) and \
+            finds(found["regex"], version) and finds(found["regex"], "10.20.300")
+
+    return fits, f"the home page {facts['HOME_PAGE']} with a regex that finds the version in " \
+                 f"the zip's name"
+
+
 def is_uri(value):
     address = urllib.parse.urlsplit(value)
     return bool(address.scheme) and bool(address.netloc) and not re.search(r"\s", value)
@@ -252,9 +327,12 @@ def read_winget(check, path, manifest_type, rule):
     if text.split("\n", 1)[0] != schema_line:
         check.fail(path.name, f"its first line must be '{schema_line}'")
     try:
-        fields = yaml.safe_load(text)
+        fields = yaml.load(text, Loader=UniqueKeyLoader)
     except yaml.YAMLError as error:
         check.fail(path.name, f"is not YAML: {error}")
+        return None
+    except DuplicateKey as error:
+        check.fail(path.name, str(error))
         return None
     found = violations(fields, rule, "")
     for problem in found:
@@ -293,6 +371,7 @@ def main():
         print(f"check_manifests: no publisher's facts in {facts_file}", file=sys.stderr)
         return 2
     check = Check()
+    description = load_writer().DESCRIPTION
     identifier = facts["WINGET_ID"]
     url = facts["DOWNLOAD_URL"].replace("VERSION", version)
 
@@ -312,11 +391,16 @@ def main():
         check.equal(name, "PackageVersion", fields.get("PackageVersion"), version,
                     "the project's version")
 
-    if "version" in winget and "defaultLocale" in winget:
+    if "version" in winget:
         check.equal(files["version"][0], "DefaultLocale", winget["version"].get("DefaultLocale"),
-                    winget["defaultLocale"].get("PackageLocale"), "the default locale file's")
+                    "en-US", "the default locale file's")
     if "defaultLocale" in winget:
         name, fields = files["defaultLocale"][0], winget["defaultLocale"]
+        check.equal(name, "PackageLocale", fields.get("PackageLocale"), "en-US",
+                    "the locale its name gives,")
+        check.equal(name, "PackageName", fields.get("PackageName"), "chipsheet", "the program's")
+        check.equal(name, "ShortDescription", fields.get("ShortDescription"), description,
+                    "scripts/write-manifests'")
         check.equal(name, "Publisher", fields.get("Publisher"), facts["PUBLISHER_NAME"],
                     "the facts' PUBLISHER_NAME")
         check.equal(name, "License", fields.get("License"), "MIT", "LICENSE's")
@@ -354,9 +438,13 @@ def main():
 
     scoop_name = "chipsheet.json"
     try:
-        scoop = json.loads((directory / scoop_name).read_text(encoding="utf-8"))
+        scoop = json.loads((directory / scoop_name).read_text(encoding="utf-8"),
+                           object_pairs_hook=unique_pairs)
     except (OSError, ValueError) as error:
         check.fail(scoop_name, f"cannot be read as JSON: {error}")
+        scoop = None
+    except DuplicateKey as error:
+        check.fail(scoop_name, str(error))
         scoop = None
     if scoop is not None:
         for problem in violations(scoop, SCOOP, ""):
@@ -366,6 +454,8 @@ def main():
         check.equal(scoop_name, "homepage", scoop.get("homepage"), facts["HOME_PAGE"],
                     "the facts' HOME_PAGE")
         check.equal(scoop_name, "license", scoop.get("license"), "MIT", "LICENSE's")
+        check.equal(scoop_name, "description", scoop.get("description"), description,
+                    "scripts/write-manifests'")
         check.equal(scoop_name, "url", scoop.get("url"), url,
                     "the facts' DOWNLOAD_URL for this version,")
         found = scoop.get("hash")
@@ -375,14 +465,18 @@ def main():
         bins = bins if isinstance(bins, list) else [bins]
         if sorted(item if isinstance(item, str) else str(item) for item in bins) != sorted(PROGRAMS):
             check.fail(scoop_name, f"bin must be {sorted(PROGRAMS)}, not {scoop.get('bin')!r}")
-        if "description" not in scoop or "checkver" not in scoop:
-            check.fail(scoop_name, "a bucket's manifest needs a description and a checkver")
+        fits, wanted = checkver_for(facts, version)
+        if not fits(scoop.get("checkver")):
+            check.fail(scoop_name, f"checkver is {scoop.get('checkver')!r}, not {wanted}")
         autoupdate = scoop.get("autoupdate")
         pattern = autoupdate.get("url") if isinstance(autoupdate, dict) else None
         if not isinstance(pattern, str) or pattern.replace("$version", version) != url or \
                 "$version" not in pattern:
             check.fail(scoop_name, f"autoupdate.url must be the address with $version for the "
                        f"version, not {pattern!r}")
+        sums = autoupdate.get("hash") if isinstance(autoupdate, dict) else None
+        check.equal(scoop_name, "autoupdate.hash", sums, {"url": "$baseurl/SHA256SUMS"},
+                    "the checksums beside the zip,")
 
     missing = sorted(set(PROGRAMS) - zipped)
     if missing:

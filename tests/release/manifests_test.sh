@@ -55,23 +55,29 @@ grep -qxF '        "url": "https://tools.example.org/chipsheet/",' "$work_dir/el
 grep -qxF "Publisher: 'O''Brien & Sons: Tools'" "$work_dir/elsewhere/first/OBrien.Tools.Chipsheet.locale.en-US.yaml" ||
     fail "the publisher's name is not written as a quoted YAML string"
 
-# Each case: the shell command that breaks a copy of the GitHub manifests (run in it, beside a
-# CMakeLists.txt with the project's version), and what the check must print.
+# Each case: the shell command that breaks a copy of the manifests of made-up facts NAME (run in
+# it, beside a CMakeLists.txt with the project's version), and what the check must print.
 id=Contoso.Chipsheet
 wrong_hash=$(printf 'ab%.0s' {1..32})
+zeros=$(printf '0%.0s' {1..64})
 edit_json() { /usr/bin/python3 -c "import json; m = json.load(open('chipsheet.json')); $1; open('chipsheet.json', 'w').write(json.dumps(m, indent=4))"; }
-while IFS='@' read -r case command expected; do
-    rm -rf "$work_dir/broken"
-    cp -r "$manifests" "$work_dir/broken"
-    printf 'project(chipsheet VERSION %s LANGUAGES CXX)\n' "$version" >"$work_dir/broken/CMakeLists.txt"
-    (cd "$work_dir/broken" && eval "$command") || fail "$case: the command failed"
-    status=0
-    output=$("$check" "$work_dir/github.env" "$work_dir/broken/CMakeLists.txt" "$zip" "$work_dir/broken" 2>&1) ||
-        status=$?
-    [ "$status" = 1 ] || fail "$case: status $status, expected 1; printed: $output"
-    grep -qF -- "$expected" <<<"$output" ||
-        fail "$case: printed '$output', expected a line with '$expected'"
-done <<CASES
+#   expect_caught NAME; reads the cases
+expect_caught() {
+    local name=$1 case command expected status output
+    while IFS='@' read -r case command expected; do
+        rm -rf "$work_dir/broken"
+        cp -r "$work_dir/$name/first" "$work_dir/broken"
+        printf 'project(chipsheet VERSION %s LANGUAGES CXX)\n' "$version" >"$work_dir/broken/CMakeLists.txt"
+        (cd "$work_dir/broken" && eval "$command") || fail "$case: the command failed"
+        status=0
+        output=$("$check" "$work_dir/$name.env" "$work_dir/broken/CMakeLists.txt" "$zip" "$work_dir/broken" 2>&1) ||
+            status=$?
+        [ "$status" = 1 ] || fail "$case: status $status, expected 1; printed: $output"
+        grep -qF -- "$expected" <<<"$output" ||
+            fail "$case: printed '$output', expected a line with '$expected'"
+    done
+}
+expect_caught github <<CASES
 a wrong hash for winget@sed -i 's/^  InstallerSha256: .*/  InstallerSha256: $wrong_hash/' $id.installer.yaml@$id.installer.yaml: Installers[0].InstallerSha256 is '$wrong_hash', not the zip's SHA-256
 a wrong hash for Scoop@edit_json 'm["hash"] = "$wrong_hash"'@chipsheet.json: hash is '$wrong_hash', not the zip's SHA-256 $sha256
 a hash that is no hash@sed -i 's/^  InstallerSha256: .*/  InstallerSha256: ABC/' $id.installer.yaml@Installers[0].InstallerSha256 'ABC' does not match the schema's pattern
@@ -97,6 +103,23 @@ a field Scoop does not know@edit_json 'm["binaries"] = "chipsheet.exe"'@chipshee
 an address with a dollar for Scoop@edit_json 'm["url"] = m["autoupdate"]["url"]'@matches (\\$), which the schema excludes
 an autoupdate without the version@edit_json 'm["autoupdate"]["url"] = m["url"]'@chipsheet.json: autoupdate.url must be the address with \$version
 a missing manifest@rm $id.yaml@$id.yaml: cannot be read
+a zero hash before the right one for winget@sed -i "s/^  InstallerSha256: /  InstallerSha256: '$zeros'\\n&/" $id.installer.yaml@$id.installer.yaml: the key 'InstallerSha256' (line 16) is given again as 'InstallerSha256' (line 17)
+a key again in another letter case for winget@sed -i 's/^PackageName: .*/&\\npackagename: cpuinfo/' $id.locale.en-US.yaml@$id.locale.en-US.yaml: the key 'PackageName' (line 7) is given again as 'packagename' (line 8)
+a zero hash before the right one for Scoop@sed -i 's/^    "hash": /    "hash": "$zeros",\\n&/' chipsheet.json@chipsheet.json: the key 'hash' is given again as 'hash'
+a key again in another letter case for Scoop@sed -i 's/^    "hash": /    "Hash": "$sha256",\\n&/' chipsheet.json@chipsheet.json: the key 'Hash' is given again as 'hash'
+a typo in the checksums' address@edit_json 'm["autoupdate"]["hash"]["url"] = "\$baseurl/SHA256SUM"'@chipsheet.json: autoupdate.hash is {'url': '\$baseurl/SHA256SUM'}, not the checksums beside the zip, {'url': '\$baseurl/SHA256SUMS'}
+a checkver of another repository@edit_json 'm["checkver"]["github"] = "https://github.com/mallory/chipsheet"'@chipsheet.json: checkver is {'github': 'https://github.com/mallory/chipsheet'}, not {'github': 'https://github.com/contoso/chipsheet'}
+another description for Scoop@edit_json 'm["description"] = "Shows the processor."'@chipsheet.json: description is 'Shows the processor.', not scripts/write-manifests'
+another description for winget@sed -i "s/^ShortDescription: .*/ShortDescription: 'Shows the processor.'/" $id.locale.en-US.yaml@$id.locale.en-US.yaml: ShortDescription is 'Shows the processor.', not scripts/write-manifests'
+another package name@sed -i 's/^PackageName: .*/PackageName: cpuinfo/' $id.locale.en-US.yaml@$id.locale.en-US.yaml: PackageName is 'cpuinfo', not the program's 'chipsheet'
+a key that is a list@printf '? [1, 2]\\n: 3\\n' >>$id.yaml@$id.yaml: is not YAML: while constructing a mapping
+another locale in both files@sed -i 's/^DefaultLocale: .*/DefaultLocale: en-GB/' $id.yaml && sed -i 's/^PackageLocale: .*/PackageLocale: en-GB/' $id.locale.en-US.yaml@$id.yaml: DefaultLocale is 'en-GB', not the default locale file's 'en-US'
+CASES
+# A release elsewhere: Scoop reads the home page for the newest zip's name.
+expect_caught elsewhere <<CASES
+a checkver of another page@edit_json 'm["checkver"]["url"] = "https://tools.example.org/other/"'@chipsheet.json: checkver is {'url': 'https://tools.example.org/other/'
+a checkver regex for another program@edit_json 'm["checkver"]["regex"] = "cpuinfo-([\\\\d.]+)-windows"'@, not the home page https://tools.example.org/chipsheet/ with a regex that finds the version in the zip's name
+a checkver regex of this version alone@edit_json 'm["checkver"]["regex"] = "chipsheet-($version)-windows"'@, not the home page https://tools.example.org/chipsheet/ with a regex that finds the version in the zip's name
 CASES
 
 # Each case: facts (as the arguments of facts()) or a zip that the step must refuse, and what it

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The zip's documents as scripts/release writes them from this work tree pass the zip's check
 # (scripts/check-zip-links): the README's section for readers of the source tree, which holds the test
-# command that .ci/run runs, gives way to a line that points to the project's home and nothing
-# else changes, writing them twice gives the same bytes, and a README whose section is not whole
-# is refused. Then a zip of them with good links and harmless names of every form passes the
+# command that .ci/run runs, gives way to a line that points to the project's home, the zip's
+# own name stands wherever the repository's README says chipsheet-VERSION-windows-x86_64.zip, so
+# that its install lines run as pasted, and nothing else changes; writing them twice gives the
+# same bytes, and a README whose section is not whole is refused. Then a zip of them with good links and harmless names of every form passes the
 # check, and zips broken in each way the check must catch fail it, naming what is wrong: broken
 # links, and names of the source tree in text, in code and in a link, among them the
 # repository's README as it is.
@@ -20,9 +21,21 @@ documents=$work_dir/documents
 "$repository/scripts/release" --documents "$work_dir/again" || fail "the second --documents failed"
 diff -r "$documents" "$work_dir/again" >&2 || fail "two writings of the documents differ"
 
-# The repository's README around its section, and the zip's: the same lines before and after.
 source_readme=$repository/README.md
 readme=$documents/README.md
+# The zip's README names the zip of this version where the repository's names any, the install
+# lines among them, and no zip of VERSION is left.
+zip=chipsheet-$version-windows-x86_64.zip
+grep -qxF "    \$zip = '$zip'; Unblock-File \$zip; Expand-Archive \$zip \$dir -Force" "$readme" ||
+    fail "the zip's README has no install line that names $zip"
+if grep -nF 'chipsheet-VERSION-windows-x86_64.zip' "$readme"; then
+    fail "the zip's README still names chipsheet-VERSION-windows-x86_64.zip, which no file is called"
+fi
+
+# The repository's README around its section, and the zip's: the same lines, with the zip's name
+# filled in, before and after.
+filled=$work_dir/filled.md
+sed "s/chipsheet-VERSION-windows-x86_64\.zip/$zip/g" "$source_readme" >"$filled"
 first=$(grep -nxF -- "$begin" "$source_readme" | cut -d: -f1)
 last=$(grep -nxF -- "$end" "$source_readme" | cut -d: -f1)
 [ -n "$first" ] && [ -n "$last" ] || fail "the repository's README has no section for the source tree"
@@ -30,9 +43,9 @@ sed -n "${first},${last}p" "$source_readme" | grep -qF 'scripts/test' ||
     fail "the README's section for the source tree lost scripts/test, the command .ci/run runs"
 grep -qF 'scripts/test' "$repository/.ci/run" || fail ".ci/run no longer runs scripts/test"
 after=$(($(wc -l <"$source_readme") - last))
-cmp -s <(head -n $((first - 1)) "$source_readme") <(head -n $((first - 1)) "$readme") ||
+cmp -s <(head -n $((first - 1)) "$filled") <(head -n $((first - 1)) "$readme") ||
     fail "the zip's README differs from the repository's before the section"
-cmp -s <(tail -n "$after" "$source_readme") <(tail -n "$after" "$readme") ||
+cmp -s <(tail -n "$after" "$filled") <(tail -n "$after" "$readme") ||
     fail "the zip's README differs from the repository's after the section"
 instead=$(sed -n "${first},$(($(wc -l <"$readme") - after))p" "$readme")
 grep -qF '](#quick-start)' <<<"$instead" ||
@@ -45,7 +58,7 @@ fi
 tree=$work_dir/tree
 mkdir -p "$tree/scripts"
 cp -r "$repository/README.md" "$repository/LICENSE" "$repository/THIRD-PARTY-NOTICES.txt" \
-    "$repository/docs" "$tree/"
+    "$repository/CMakeLists.txt" "$repository/docs" "$tree/"
 cp "$repository/scripts/release" "$tree/scripts/"
 while IFS='@' read -r case script; do
     cp "$source_readme" "$tree/README.md"
@@ -63,7 +76,6 @@ the end first@/^$begin\$/d;/^$end\$/a $begin
 a second beginning@\$a $begin
 CASES
 
-zip=chipsheet-$version-windows-x86_64.zip
 # make_zip DIR: the zip of DIR's files, as work_dir/zips/NAME.
 make_zip() {
     rm -rf "$work_dir/zips"

@@ -70,7 +70,7 @@ release.yml|    timeout-minutes: 60\n|    timeout-minutes: 60\n    permissions:\
 release.yml|    container:\n      image: debian:12\n    timeout-minutes: 60|    timeout-minutes: 60|job build: checks out the repository, so runs in debian:12's container, not in none
 ci.yml|    timeout-minutes: 30\n|    timeout-minutes: 30\n    timeout-minutes: 300\n|duplicate key timeout-minutes
 ci.yml|name: Windows suite (\${{ matrix.runner }})|name: Windows suite (\${{ matrix.runner)|jobs.windows.name: \${{ never closes with }}
-release.yml|if: env.SIGNING == 'true'|if: env.SIGNING = 'true'|jobs.build.steps[6].if: "env.SIGNING = 'true'" is no expression GitHub can read: cannot read "= 'true'"
+release.yml|if: env.SIGNING == 'true'|if: env.SIGNING = 'true'|jobs.build.steps[7].if: "env.SIGNING = 'true'" is no expression GitHub can read: cannot read "= 'true'"
 release.yml|\${{ github.token }}|\${{ gihub.token }}|jobs.publish.steps[2].env.GH_TOKEN: 'gihub.token' is no expression GitHub can read: unknown context gihub
 ci.yml|hashFiles(|hashFile(|jobs.linux.steps[5].with.key: "hashFile('scripts/install-deps')" is no expression GitHub can read: unknown function hashFile
 ci.yml|        shell: cmd\n|        shell: cmd\n        continue-on-error: true\n|job windows, step 2 "Run the suite with the bench (run.cmd)": continue-on-error lets run.cmd fail and the run pass
