@@ -23,17 +23,27 @@ x86_64-w64-mingw32-gcc -o "$work_dir/none.exe" "$work_dir/main.o"
 # program NAME TEXTS: NAME.exe, whose version resource holds the lines TEXTS (\n between them)
 # in its one string table, laid out as cmake/version_resource.rc.in lays it out.
 program() {
-    printf '#include <winver.h>\nVS_VERSION_INFO VERSIONINFO\nFILEVERSION 0,1,0,0\nBEGIN\n%s\n%b\n%s\n%s\n' \
-        '    BLOCK "StringFileInfo"
+    local texts
+    printf -v texts '%b' "$2"
+    cat >"$work_dir/$1.rc" <<RC
+#include <winver.h>
+VS_VERSION_INFO VERSIONINFO
+FILEVERSION 0,1,0,0
+BEGIN
+    BLOCK "StringFileInfo"
     BEGIN
         BLOCK "040904B0"
-        BEGIN' "$2" '            VALUE "ProductName", "chipsheet"
+        BEGIN
+$texts
+            VALUE "ProductName", "chipsheet"
         END
-    END' '    BLOCK "VarFileInfo"
+    END
+    BLOCK "VarFileInfo"
     BEGIN
         VALUE "Translation", 0x409, 1200
     END
-END' >"$work_dir/$1.rc"
+END
+RC
     x86_64-w64-mingw32-windres -i "$work_dir/$1.rc" -o "$work_dir/$1.res.o" ||
         fail "$1: windres failed on $(cat "$work_dir/$1.rc")"
     x86_64-w64-mingw32-gcc -o "$work_dir/$1.exe" "$work_dir/main.o" "$work_dir/$1.res.o"
@@ -54,7 +64,8 @@ while IFS='|' read -r case facts_file programs texts status expected; do
     if [ -z "$expected" ]; then
         [ -z "$output" ] || fail "$case: printed '$output'"
     else
-        grep -qF -- "$expected" <<<"$output" || fail "$case: printed '$output', expected '$expected'"
+        grep -qF -- "$expected" <<<"$output" ||
+            fail "$case: printed '$output', expected '$expected'"
     fi
 done <<CASES
 facts unset, as the build makes it|$work_dir/unset.env|unset.exe||0|

@@ -51,8 +51,8 @@ resource_text() {
 }
 # block README: the README's lines between the publisher's markers.
 block() {
-    sed -n '/^<!-- The publisher.s facts make these lines/,/^<!-- End of the lines that the publisher.s facts make/p' \
-        "$1" | sed '1d;$d'
+    sed -n '/^<!-- The publisher.s facts make these/,/^<!-- End of the lines that the publisher.s/p' "$1" |
+        sed '1d;$d'
 }
 # links FILE: what FILE's Markdown leads to, one a line, as CommonMark reads it: each link's
 # address, and each image and piece of HTML marked as such.
@@ -76,56 +76,63 @@ walk(MarkdownIt("commonmark").parse(open(sys.argv[1], encoding="utf-8").read()))
 
 # With no fact set the resource names the authors and holds no comment.
 unset_facts "$work_dir/unset.env"
-configure "$work_dir/unset.env" || fail "facts unset: the configure failed: $(cat "$work_dir/configure.log")"
+configure "$work_dir/unset.env" ||
+    fail "facts unset: the configure failed: $(cat "$work_dir/configure.log")"
 [ "$(resource_text chipsheet CompanyName)" = "the chipsheet authors" ] ||
     fail "facts unset: CompanyName is '$(resource_text chipsheet CompanyName)'"
 [ -z "$(resource_text chipsheet Comments)" ] ||
     fail "facts unset: the resource holds Comments '$(resource_text chipsheet Comments)'"
 
+# refused CASE USER STATUS OUTPUT: USER, a script, refused the case's facts: status 2, and the
+# words expected in what it printed.
+refused() {
+    [ "$3" = 2 ] || fail "$1: $2: status $3, expected 2; printed: $4"
+    grep -qF -- "$expected" <<<"$4" || fail "$1: $2 printed '$4', expected '$expected'"
+}
+
 # Each case: the fact that differs from those of a release on GitHub, its value, and either
 # "accepted" or what every user must print in refusing it.
 while IFS='|' read -r case name value expected; do
-    github_facts "$work_dir/facts.env" "$name=$value"
-    home=$(sed -n 's/^HOME_PAGE=//p' "$work_dir/facts.env")
-    publisher=$(sed -n 's/^PUBLISHER_NAME=//p' "$work_dir/facts.env")
-    cp "$repository/README.md" "$work_dir/README.md"
-    rm -rf "$work_dir/manifests"
-    mkdir "$work_dir/manifests"
+    facts=$work_dir/facts.env
+    github_facts "$facts" "$name=$value"
+    home=$(sed -n 's/^HOME_PAGE=//p' "$facts")
+    publisher=$(sed -n 's/^PUBLISHER_NAME=//p' "$facts")
+    readme=$work_dir/README.md manifests=$work_dir/manifests
+    cp "$repository/README.md" "$readme"
+    rm -rf "$manifests"
+    mkdir "$manifests"
     configured=0 lines_status=0 write_status=0
-    configure "$work_dir/facts.env" || configured=$?
-    lines_output=$("$lines" --facts "$work_dir/facts.env" "$work_dir/README.md" 2>&1) || lines_status=$?
-    write_output=$("$write" --facts "$work_dir/facts.env" "$zip" "$version" "$work_dir/manifests" 2>&1) ||
-        write_status=$?
+    configure "$facts" || configured=$?
+    lines_output=$("$lines" --facts "$facts" "$readme" 2>&1) || lines_status=$?
+    write_output=$("$write" --facts "$facts" "$zip" "$version" "$manifests" 2>&1) || write_status=$?
     if [ "$expected" != accepted ]; then
-        [ "$configured" != 0 ] || fail "$case: the configure took it; the resource's CompanyName is" \
-            "'$(resource_text chipsheet CompanyName)', its Comments '$(resource_text chipsheet Comments)'"
+        [ "$configured" != 0 ] || fail "$case: the configure took it; the resource's" \
+            "CompanyName is '$(resource_text chipsheet CompanyName)'," \
+            "its Comments '$(resource_text chipsheet Comments)'"
         grep -qF -- "$expected" "$work_dir/configure.log" ||
             fail "$case: the configure printed '$(cat "$work_dir/configure.log")', expected '$expected'"
-        [ "$lines_status" = 2 ] || fail "$case: readme-lines: status $lines_status, expected 2: $lines_output"
-        grep -qF -- "$expected" <<<"$lines_output" ||
-            fail "$case: readme-lines printed '$lines_output', expected '$expected'"
-        cmp -s "$repository/README.md" "$work_dir/README.md" || fail "$case: readme-lines changed the README"
-        [ "$write_status" = 2 ] || fail "$case: write-manifests: status $write_status, expected 2: $write_output"
-        grep -qF -- "$expected" <<<"$write_output" ||
-            fail "$case: write-manifests printed '$write_output', expected '$expected'"
-        [ -z "$(ls -A "$work_dir/manifests")" ] || fail "$case: write-manifests wrote $(ls -A "$work_dir/manifests")"
+        refused "$case" readme-lines "$lines_status" "$lines_output"
+        cmp -s "$repository/README.md" "$readme" || fail "$case: readme-lines changed the README"
+        refused "$case" write-manifests "$write_status" "$write_output"
+        [ -z "$(ls -A "$manifests")" ] || fail "$case: write-manifests wrote $(ls -A "$manifests")"
         continue
     fi
     [ "$configured" = 0 ] || fail "$case: the configure failed: $(cat "$work_dir/configure.log")"
     for program in chipsheet chipsheet-dump; do
-        [ "$(resource_text "$program" CompanyName)" = "$publisher" ] ||
-            fail "$case: $program's CompanyName is '$(resource_text "$program" CompanyName)', not '$publisher'"
-        [ "$(resource_text "$program" Comments)" = "$home" ] ||
-            fail "$case: $program's Comments is '$(resource_text "$program" Comments)', not '$home'"
+        for text in "CompanyName $publisher" "Comments $home"; do
+            actual=$(resource_text "$program" "${text%% *}")
+            [ "$actual" = "${text#* }" ] ||
+                fail "$case: $program's ${text%% *} is '$actual', not '${text#* }'"
+        done
     done
     [ "$lines_status" = 0 ] || fail "$case: readme-lines: status $lines_status: $lines_output"
-    block "$work_dir/README.md" >"$work_dir/block.md"
+    block "$readme" >"$work_dir/block.md"
     grep -qxF "published by $publisher." "$work_dir/block.md" ||
         fail "$case: the README's lines do not name '$publisher': $(cat "$work_dir/block.md")"
-    [ "$(links "$work_dir/block.md")" = "$home" ] ||
-        fail "$case: the README's lines lead to '$(links "$work_dir/block.md")', not the home page alone"
+    actual=$(links "$work_dir/block.md")
+    [ "$actual" = "$home" ] || fail "$case: the README's lines lead to '$actual', not the home page alone"
     [ "$write_status" = 0 ] || fail "$case: write-manifests: status $write_status: $write_output"
-    output=$("$check" "$work_dir/facts.env" "$repository/CMakeLists.txt" "$zip" "$work_dir/manifests" 2>&1) ||
+    output=$("$check" "$facts" "$repository/CMakeLists.txt" "$zip" "$manifests" 2>&1) ||
         fail "$case: the manifests fail their check: $output"
 done <<'CASES'
 a plain name|PUBLISHER_NAME|Contoso Tools|accepted
@@ -157,4 +164,4 @@ a bucket with a space|SCOOP_BUCKET|https://example.org/scoop bucket|SCOOP_BUCKET
 a winget identifier with PowerShell's escape|WINGET_ID|Contoso.Chip`sheet|WINGET_ID may not hold '`'
 a winget identifier with a comment for PowerShell|WINGET_ID|#Contoso.Chipsheet|WINGET_ID may not hold '#'
 CASES
-echo "ok: every user of the publisher's facts refuses what the rule refuses and keeps what it accepts"
+echo "ok: each user of the publisher's facts refuses what the rule refuses, and keeps what it accepts"
