@@ -6,13 +6,24 @@ facts() {
         "${@:2}" >"$1"
 }
 
-# unset_facts FILE: every fact unset, as committed. github_facts FILE: every fact set, for a
-# publisher whose releases are on GitHub.
+# unset_facts FILE: every fact unset, as committed.
 unset_facts() {
     facts "$1" '' '' '' '' ''
 }
+
+# github_facts FILE [NAME=VALUE...]: every fact set, for a publisher whose releases are on
+# GitHub, but for each NAME given, which holds its VALUE instead.
 github_facts() {
-    facts "$1" 'Contoso Tools' https://github.com/contoso/chipsheet \
-        https://github.com/contoso/chipsheet/releases/download/vVERSION/chipsheet-VERSION-windows-x86_64.zip \
-        Contoso.Chipsheet https://github.com/contoso/scoop-bucket
+    local file=$1 given
+    local -A fact=([PUBLISHER_NAME]='Contoso Tools'
+        [HOME_PAGE]=https://github.com/contoso/chipsheet
+        [DOWNLOAD_URL]=https://github.com/contoso/chipsheet/releases/download/vVERSION/chipsheet-VERSION-windows-x86_64.zip
+        [WINGET_ID]=Contoso.Chipsheet
+        [SCOOP_BUCKET]=https://github.com/contoso/scoop-bucket)
+    for given in "${@:2}"; do
+        [ -n "${fact[${given%%=*}]+set}" ] || fail "github_facts: no fact ${given%%=*}"
+        fact[${given%%=*}]=${given#*=}
+    done
+    facts "$file" "${fact[PUBLISHER_NAME]}" "${fact[HOME_PAGE]}" "${fact[DOWNLOAD_URL]}" \
+        "${fact[WINGET_ID]}" "${fact[SCOOP_BUCKET]}"
 }

@@ -23,7 +23,7 @@ sha256=$(sha256sum "$zip" | cut -d ' ' -f 1)
 
 unset_facts "$work_dir/unset.env"
 github_facts "$work_dir/github.env"
-facts "$work_dir/elsewhere.env" "O'Brien & Sons: Tools" https://tools.example.org/chipsheet/ \
+facts "$work_dir/elsewhere.env" "O'Brien & Sons, Tools" https://tools.example.org/chipsheet/ \
     https://downloads.example.org/chipsheet/VERSION/chipsheet-VERSION-windows-x86_64.zip \
     OBrien.Tools.Chipsheet https://git.example.org/obrien/bucket.git
 
@@ -52,7 +52,7 @@ grep -qxF '    "checkver": {' "$manifests/chipsheet.json" &&
     fail "a release on GitHub: Scoop is not sent to GitHub's record of the newest release"
 grep -qxF '        "url": "https://tools.example.org/chipsheet/",' "$work_dir/elsewhere/first/chipsheet.json" ||
     fail "a release elsewhere: Scoop is not sent to the home page for the newest version"
-grep -qxF "Publisher: 'O''Brien & Sons: Tools'" "$work_dir/elsewhere/first/OBrien.Tools.Chipsheet.locale.en-US.yaml" ||
+grep -qxF "Publisher: 'O''Brien & Sons, Tools'" "$work_dir/elsewhere/first/OBrien.Tools.Chipsheet.locale.en-US.yaml" ||
     fail "the publisher's name is not written as a quoted YAML string"
 
 # Each case: the shell command that breaks a copy of the manifests of made-up facts NAME (run in
@@ -143,9 +143,9 @@ while IFS='@' read -r case arguments zip_file expected; do
 done <<CASES
 some facts set@'Contoso' '' '' '' ''@$zip@set every fact or none; unset: HOME_PAGE, DOWNLOAD_URL, WINGET_ID, SCOOP_BUCKET
 a download of another file@Contoso \${github[0]} \${github[0]}/x.zip Contoso.Chipsheet \${github[0]}@$zip@DOWNLOAD_URL must end in /chipsheet-VERSION-windows-x86_64.zip
-a home that is not https@Contoso http://example.org \${github[1]} Contoso.Chipsheet \${github[0]}@$zip@HOME_PAGE must be an https:// address
+a home that is not https@Contoso http://example.org \${github[1]} Contoso.Chipsheet \${github[0]}@$zip@HOME_PAGE must be https:// with a host
 an identifier without its publisher@Contoso \${github[0]} \${github[1]} Chipsheet \${github[0]}@$zip@WINGET_ID must be a winget package identifier
-a quote in a fact@'Contoso "Tools"' \${github[0]} \${github[1]} Contoso.Chipsheet \${github[0]}@$zip@PUBLISHER_NAME must be printable ASCII without quotes
+a quote in a fact@'Contoso "Tools"' \${github[0]} \${github[1]} Contoso.Chipsheet \${github[0]}@$zip@PUBLISHER_NAME may not hold '"'
 a zip without chipsheet-dump@Contoso \${github[0]} \${github[1]} Contoso.Chipsheet \${github[0]}@$other_zip@holds no chipsheet-dump.exe
 a zip of another name@Contoso \${github[0]} \${github[1]} Contoso.Chipsheet \${github[0]}@$work_dir/stage/chipsheet.exe@is not the zip of version $version
 CASES
