@@ -10,8 +10,8 @@ rem 5. with "bench" only: the bench launcher, chipsheet.exe against the floor pr
 rem    output in RESULTS_FOLDER\bench.txt and the median ratio in bench-ratio.txt: a figure,
 rem    not a gate.
 rem One line per step, then "N passed, N failed"; exit status 1 when a step failed or
-rem unit-tests.txt names no program, 2 on a usage error or when a file an earlier run left in
-rem RESULTS_FOLDER cannot be deleted.
+rem unit-tests.txt names no program, 2 on a usage error, when RESULTS_FOLDER is no folder that
+rem can be written, or when a file an earlier run left there cannot be deleted.
 setlocal EnableExtensions DisableDelayedExpansion
 rem %errorlevel% reads a variable of that name when the environment has one, and then no exit
 rem status below would be the program's own.
@@ -23,17 +23,28 @@ if /i "%~2"=="bench" set "bench=yes"
 if not "%~2"=="" if not defined bench goto usage
 set "suite=%~dp0"
 set "results=%~f1"
-if not exist "%results%\" mkdir "%results%"
-if not exist "%results%\" goto noResults
+rem Whether a path is a folder is read from its attributes: Wine's if exist "FILE\" holds for a
+rem plain file too.
+for %%f in ("%results%") do set "attributes=%%~af"
+if not defined attributes mkdir "%results%" > nul 2>&1
+if not defined attributes for %%f in ("%results%") do set "attributes=%%~af"
+if not defined attributes goto noResults
+if /i not "%attributes:~0,1%"=="d" goto notAFolder
 rem No step may report on a file an earlier run left, so every file of a fixed name that a step
-rem writes goes first; the folder's other files are the user's. Each unit-test program's output
-rem is written afresh by its own step.
+rem writes goes first, and each unit-test program's NAME.txt; the folder's other files are the
+rem user's.
 set "stale="
+if exist "%suite%unit-tests.txt" for /f "usebackq delims=" %%p in ("%suite%unit-tests.txt") do call :deleteEarlier "%%~np.txt"
 for %%f in (report.txt report-stderr.txt cross-check.txt machine.dump dump.txt) do call :deleteEarlier %%f
 for %%f in (replay-check.txt replayed.txt replayed-stderr.txt) do call :deleteEarlier %%f
 for %%f in (compare-probe-a.txt compare-probe-b.txt compare.txt) do call :deleteEarlier %%f
 for %%f in (bench.txt bench-ratio.txt) do call :deleteEarlier %%f
 if defined stale goto staleResults
+rem A folder the steps cannot write in would leave every step unrun; it is refused before any.
+> "%results%\compare-probe-a.txt" echo a
+for %%f in ("%results%\compare-probe-a.txt") do set "attributes=%%~af"
+if not defined attributes goto notWritable
+del "%results%\compare-probe-a.txt"
 cd /d "%suite%"
 set /a passed=0
 set /a failed=0
@@ -97,7 +108,6 @@ exit /b 0
 rem   call :deleteEarlier NAME: deletes RESULTS_FOLDER\NAME, a file; sets stale=NAME when it
 rem   stays, or is a folder, whose contents are not run.cmd's to delete.
 :deleteEarlier
-set "attributes="
 for %%f in ("%results%\%~1") do set "attributes=%%~af"
 if not defined attributes exit /b 0
 if /i "%attributes:~0,1%"=="d" goto keptEarlier
@@ -124,6 +134,14 @@ exit /b 2
 
 :noResults
 echo run.cmd: cannot create the results folder %results%
+exit /b 2
+
+:notAFolder
+echo run.cmd: %results% is not a folder
+exit /b 2
+
+:notWritable
+echo run.cmd: cannot write in the results folder %results%
 exit /b 2
 
 :staleResults

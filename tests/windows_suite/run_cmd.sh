@@ -4,7 +4,8 @@
 # call in calls.txt. The steps' verdicts are the programs' exit statuses, whatever the
 # environment holds; a list that names no unit-test program fails; no step reports on a file an
 # earlier run left, and the user's files stay; the comparison is fc /b's wherever fc tells two
-# files apart; and the cross-check's every non-zero status fails its step.
+# files apart; the cross-check's every non-zero status fails its step; and a results path that
+# run.cmd cannot use stops it before any step.
 source "$(dirname "$0")/../e2e/lib/common.sh"
 : "${CHIPSHEET_SUITE_DIR:?}" "${CHIPSHEET_STAND_IN:?}"
 
@@ -109,14 +110,44 @@ for file in bench.txt bench-ratio.txt; do
 done
 expect_equal "$(cat "$results/notes.txt")" "the user's" "the user's file"
 
-# A folder where run.cmd writes a file is the user's: run.cmd stops before any step and leaves
-# its contents.
-suite=$work_dir/folder
-stand_in_suite "$suite"
-results=$work_dir/folder-results
-mkdir -p "$results/machine.dump"
-echo "the user's" >"$results/machine.dump/kept.txt"
-run_cmd "$suite" "$results"
-expect_equal "$status" 2 "exit status with a folder named machine.dump; its output:"$'\n'"$(cat "$results.lines")"
-expect_equal "$(cat "$results/machine.dump/kept.txt")" "the user's" "the file in the folder"
-[ ! -e "$suite/calls.txt" ] || fail "a step ran: $(cat "$suite/calls.txt")"
+# A results path that run.cmd cannot use stops it before any step, with status 2 and a line that
+# says why: a plain file (Wine's cmd takes "FILE\" for a folder), a folder under a plain file, a
+# folder where nothing can be written (/proc), and a folder where run.cmd writes a file, of a
+# fixed name or a unit-test program's NAME.txt, which is the user's and keeps its contents.
+# The two paths that the test cannot write beside are reached through a link. unit_tests.exe
+# fails in each: a step that ran would fail the case.
+for case in file under-file unwritable machine.dump unit_tests.txt; do
+    suite=$work_dir/refused-$case
+    stand_in_suite "$suite"
+    echo 1 >"$suite/unit_tests.status"
+    results=$work_dir/refused-$case-results
+    kept=$results
+    case $case in
+    file) echo "the user's" >"$results" ;;
+    under-file)
+        kept=$work_dir/plain-file
+        echo "the user's" >"$kept"
+        ln -s "$kept/results" "$results"
+        ;;
+    unwritable)
+        ln -s /proc "$results"
+        kept=
+        ;;
+    *)
+        mkdir -p "$results/$case"
+        kept=$results/$case/kept.txt
+        echo "the user's" >"$kept"
+        ;;
+    esac
+    at=$(windows_path "$results")
+    case $case in
+    file) said="run.cmd: $at is not a folder" ;;
+    under-file) said="run.cmd: cannot create the results folder $at" ;;
+    unwritable) said="run.cmd: cannot write in the results folder $at" ;;
+    *) said="run.cmd: cannot delete $at\\$case, which an earlier run may have left; move it away" ;;
+    esac
+    run_cmd "$suite" "$results"
+    expect_summary "$results" 2 "$said"
+    [ ! -e "$suite/calls.txt" ] || fail "a step ran ($case): $(cat "$suite/calls.txt")"
+    [ -z "$kept" ] || expect_equal "$(cat "$kept")" "the user's" "the user's file ($case)"
+done
