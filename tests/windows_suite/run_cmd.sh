@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # run.cmd itself, under Wine's cmd, on copies of the suite whose programs are stand-ins
-# (stand_in.exe under each program's name): each says what the test chooses and records its
-# call in calls.txt. The steps' verdicts are the programs' exit statuses, whatever the
-# environment holds; a list that names no unit-test program fails; no step reports on a file an
+# (stand_in.exe under each program's name): each does what the test chooses and records its
+# call in calls.txt. A step passes only when its program ran and said so: by its exit status,
+# whatever the environment holds, and by output files that cmd could open (a step whose file
+# cannot be written never ran, and fails). A list that names no unit-test program fails; a
+# results path that run.cmd cannot use stops it before any step; no step reports on a file an
 # earlier run left, and the user's files stay; the comparison is fc /b's wherever fc tells two
-# files apart; the cross-check's every non-zero status fails its step; and a results path that
-# run.cmd cannot use stops it before any step.
+# files apart; and the cross-check's every non-zero status fails its step.
 source "$(dirname "$0")/../e2e/lib/common.sh"
 : "${CHIPSHEET_SUITE_DIR:?}" "${CHIPSHEET_STAND_IN:?}"
 
@@ -151,3 +152,26 @@ for case in file under-file unwritable machine.dump unit_tests.txt; do
     [ ! -e "$suite/calls.txt" ] || fail "a step ran ($case): $(cat "$suite/calls.txt")"
     [ -z "$kept" ] || expect_equal "$(cat "$kept")" "the user's" "the user's file ($case)"
 done
+
+# A step whose output cmd cannot write did not run, and fails: here, in one run, the program of
+# an earlier step makes a folder of that name for each case. Windows' cmd then sets the error
+# level to 1 in what follows ||; Wine's runs that after every program and leaves the error level
+# as the step before left it, 0, so that only the missing file tells.
+#   MAKER|FOLDER|STEP THAT FAILS|CALLS IT MUST NOT MAKE
+unwritten_cases='unit_tests|cross_check_tests.txt|cross_check_tests.exe|^cross_check_tests\.exe
+chipsheet|cross-check.txt|cross_check.exe report.txt|^cross_check\.exe
+chipsheet-replay|compare.txt|replayed.txt and report.txt the same bytes, by fc /b|^fc\.exe /b .*replayed\.txt'
+suite=$work_dir/unwritten
+stand_in_suite "$suite"
+results=$work_dir/unwritten-results
+while IFS='|' read -r maker name step never; do
+    windows_path "$results/$name" >"$suite/$maker.folder"
+done <<<"$unwritten_cases"
+run_cmd "$suite" "$results"
+cases=$(grep -c . <<<"$unwritten_cases")
+expect_summary "$results" 1 "$((steps - cases)) passed, $cases failed"
+while IFS='|' read -r maker name step never; do
+    expect_line "$results" "FAILED: $step - not run, cmd could not write $name"
+    ! tr -d '\r' <"$suite/calls.txt" | grep -q -E "$never" ||
+        fail "the program ran without its output ($name):"$'\n'"$(cat "$suite/calls.txt")"
+done <<<"$unwritten_cases"
