@@ -16,6 +16,13 @@ setlocal EnableExtensions DisableDelayedExpansion
 rem %errorlevel% reads a variable of that name when the environment has one, and then no exit
 rem status below would be the program's own.
 set "ERRORLEVEL="
+rem googletest 1.12 takes these from the environment: through them a setting of the user's would
+rem choose which unit tests run (none, a filter's share, one shard, the disabled ones too, none
+rem after the first failure) or how often, or colour the summary that each unit-test step is read
+rem from. Every test runs, once.
+for %%v in (GTEST_FILTER TESTBRIDGE_TEST_ONLY GTEST_TOTAL_SHARDS GTEST_SHARD_INDEX) do set "%%v="
+for %%v in (GTEST_ALSO_RUN_DISABLED_TESTS GTEST_FAIL_FAST TESTBRIDGE_TEST_RUNNER_FAIL_FAST) do set "%%v="
+for %%v in (GTEST_REPEAT GTEST_COLOR) do set "%%v="
 if "%~1"=="" goto usage
 if not "%~3"=="" goto usage
 set "bench="
@@ -115,6 +122,7 @@ exit /b 0
 set /a listed+=1
 set "why="
 "%suite%%~1" > "%results%\%~n1.txt" 2>&1 || call :failedRun "%~n1.txt"
+if not defined why call :unitSummary "%~n1.txt"
 call :result "%~1"
 exit /b 0
 
@@ -137,6 +145,31 @@ if not "%status%"=="0" set "why=exit status %status%, see %~1"
 exit /b 0
 :notWritten
 set "why=not run, cmd could not write %~1"
+exit /b 0
+
+rem   call :unitSummary FILE: sets why unless the last googletest summary in RESULTS_FOLDER\FILE
+rem   says that tests ran, that each passed or was skipped, and that one passed at least. With
+rem   no test to run, a googletest program exits 0 as if its tests passed; googletest 1.12 has no
+rem   flag that makes that a failure.
+:unitSummary
+set "ran="
+set "passedCount="
+set "skippedCount="
+for /f "usebackq tokens=1-4,8" %%a in ("%results%\%~1") do (
+    if "%%a %%d %%e"=="[==========] from ran." (
+        set "ran=%%b"
+        set "passedCount="
+        set "skippedCount="
+    )
+    if "%%a %%b %%c"=="[ PASSED ]" if not defined passedCount set "passedCount=%%d"
+    if "%%a %%b %%c"=="[ SKIPPED ]" if not defined skippedCount set "skippedCount=%%d"
+)
+set /a "notPassed=1, passedNumber=0"
+if defined ran if defined passedCount set /a "notPassed=ran-passedCount-skippedCount, passedNumber=passedCount"
+if %notPassed% neq 0 goto noSummary
+if %passedNumber% gtr 0 exit /b 0
+:noSummary
+set "why=no summary saying that its tests ran and passed, see %~1"
 exit /b 0
 
 rem   call :deleteEarlier NAME: deletes RESULTS_FOLDER\NAME, a file; sets stale=NAME when it
