@@ -3,11 +3,16 @@
 // - each run appends a line to calls.txt beside it: its own file name, then its arguments;
 // - "/b A B" compares as fc /b does: 0 when A and B hold the same bytes, 1 when not, 2 when a
 //   file cannot be read;
-// - anything else exits with the number in NAME.status beside it (NAME its own file name
-//   without .exe), 0 when there is no such file.
+// - anything else writes NAME.out beside it (NAME its own file name without .exe) to its
+//   standard output, creates the folder whose path NAME.folder beside it holds, and exits with
+//   the number in NAME.status beside it; each file may be missing (no output, no folder,
+//   status 0).
 #include "file_bytes_win.h"
 
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,13 +57,29 @@ int compareAsFc(const wchar_t* first, const wchar_t* second) {
     return *a == *b ? 0 : 1;
 }
 
-int statusOnFile(const ownPath& self) {
+// The file beside this program named after it with EXTENSION in place of .exe.
+std::wstring besideSelf(const ownPath& self, const wchar_t* extension) {
     std::wstring stem = self.name;
     if (stem.size() > 4 && _wcsicmp(stem.c_str() + stem.size() - 4, L".exe") == 0) {
         stem.resize(stem.size() - 4);
     }
-    const auto text = crosscheck::readFileBytes((self.folder + stem + L".status").c_str());
-    return text ? std::atoi(text->c_str()) : 0;
+    return self.folder + stem + extension;
+}
+
+// Does what the files beside it say: the bytes of NAME.out, as they are, and the folder of
+// NAME.folder (its path up to the first line end); returns NAME.status's number.
+int actOnFiles(const ownPath& self) {
+    if (const auto out = crosscheck::readFileBytes(besideSelf(self, L".out").c_str())) {
+        _setmode(_fileno(stdout), _O_BINARY);
+        std::fwrite(out->data(), 1, out->size(), stdout);
+        std::fflush(stdout);
+    }
+    if (const auto folder = crosscheck::readFileBytes(besideSelf(self, L".folder").c_str())) {
+        const std::string path = folder->substr(0, folder->find_first_of("\r\n"));
+        CreateDirectoryA(path.c_str(), nullptr);
+    }
+    const auto status = crosscheck::readFileBytes(besideSelf(self, L".status").c_str());
+    return status ? std::atoi(status->c_str()) : 0;
 }
 
 } // namespace
@@ -69,5 +90,5 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 4 && std::wcscmp(argv[1], L"/b") == 0) {
         return compareAsFc(argv[2], argv[3]);
     }
-    return statusOnFile(self);
+    return actOnFiles(self);
 }
