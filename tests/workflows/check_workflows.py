@@ -19,9 +19,12 @@ is any (2 on a usage error, or when PyYAML or GitHub's parser cannot run):
   condition a matrix may hold is whether the repository is private; every job that checks out
   the repository runs in Debian 12's container (ci.yml's privileged), with git installed
   before the checkout, which is then marked a safe.directory;
-- the steps whose failure is a workflow's verdict (VERDICTS) each run alone in their step,
-  under their shells, with no if: and no continue-on-error on the step or its job; run.cmd
-  from the folder the suite is downloaded to;
+- the steps whose failure is a workflow's verdict (VERDICTS) cannot be skipped, softened or
+  emptied: each runs alone in its step, under its shells, with no if: and no
+  continue-on-error on the step or its job, and no if: on a job its job needs, however
+  indirectly; no env: of the workflow, the job, its container or the step sets a variable
+  that makes a test program run fewer tests or none, and no step before it in its job names
+  one (GITHUB_ENV would set it); run.cmd runs from the folder the suite is downloaded to;
 - a re-run can upload every artifact again (a name with github.run_attempt, or overwrite:
   true), and an uploaded path is one the job makes: in a preset's folder, a preset that it
   or a repository script it runs builds; in a job that checks nothing out, a folder that a
@@ -84,6 +87,10 @@ EXPECTED = {
 VERDICTS = {
     "ci.yml": [("linux", ".ci/run", {None, "bash", "sh"}), ("windows", "run.cmd", {"cmd"})],
 }
+# Variables that make a test program run some of its tests or none: GoogleTest takes each of
+# its flags (filter, repeat, shards, a flag file) from GTEST_*, and a filter from Bazel's
+# TESTBRIDGE_TEST_ONLY.
+TEST_FILTER_VARIABLE = re.compile(r"\b(?:GTEST|TESTBRIDGE)_\w+")
 # What GitHub runs a step's script with, by its shell:, and by default in a container or not.
 SHELLS = {"bash": ["bash", "--noprofile", "--norc", "-eo", "pipefail"], "sh": ["sh", "-e"]}
 DEFAULT_SHELL = {True: ["sh", "-e"], False: ["bash", "-e"]}
@@ -376,8 +383,12 @@ def check_runners(workflow, expected):
 
 def check_verdicts(workflow):
     """A step whose failure is a workflow's verdict runs, alone, under its shell, and fails its
-    job and so the run; in a job that checks nothing out, it runs where an artifact was put."""
-    for job_id, program, shells in VERDICTS.get(workflow.name, []):
+    job and so the run; nothing skips it or makes it run fewer tests; in a job that checks
+    nothing out, it runs where an artifact was put."""
+    verdicts = VERDICTS.get(workflow.name, [])
+    for name in test_filters(workflow.data) if verdicts else ():
+        workflow.problem("", f"env: {name} can make the tests of every job run fewer or none")
+    for job_id, program, shells in verdicts:
         job = workflow.jobs.get(job_id)
         if job is None:
             continue
@@ -405,6 +416,24 @@ def check_verdicts(workflow):
             if holder.get("continue-on-error", False) is not False:
                 workflow.problem(place, f"continue-on-error lets {program} fail and the run "
                                  "pass")
+        # A job skipped skips every job that needs it, however indirectly.
+        for other in sorted(workflow.needed(job_id)):
+            needed = workflow.jobs.get(other) or {}
+            if "if" in needed:
+                condition = json.dumps(needed["if"]).strip('"')
+                workflow.problem(f"job {job_id}", f"needs job {other}, whose if: {condition} "
+                                 f"can skip it, and so {program}")
+        for place, holder in ((f"job {job_id}", job),
+                              (f"job {job_id}, its container", job.get("container")),
+                              (where, step)):
+            for name in test_filters(holder):
+                workflow.problem(place, f"env: {name} can make {program} run fewer tests or "
+                                 "none")
+        for before, other in enumerate(steps[:index]):
+            if named := TEST_FILTER_VARIABLE.search(run_of(other)):
+                workflow.problem(workflow.step_place(job_id, before, other), f"names "
+                                 f"{named.group()}, which can make {program} run fewer tests "
+                                 "or none")
         shell = setting(workflow, job, step, "shell")
         if shell not in shells:
             workflow.problem(where, f"runs {program} under {shell or 'the default shell'}, not "
@@ -416,6 +445,13 @@ def check_verdicts(workflow):
             if folder not in put:
                 workflow.problem(where, f"runs {program} in {folder}, but the artifacts are "
                                  f"put in {', '.join(put) or 'no folder'}")
+
+
+def test_filters(holder):
+    """The variables of a workflow's, job's, container's or step's env: that filter tests."""
+    env = holder.get("env") if isinstance(holder, dict) else None
+    return [name for name in env if TEST_FILTER_VARIABLE.fullmatch(str(name))] if isinstance(
+        env, dict) else []
 
 
 def check_triggers(workflow, expected):
