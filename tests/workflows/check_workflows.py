@@ -5,23 +5,26 @@
 
 DIR (default ROOT/.github/workflows) holds the workflows; ROOT is the repository they run.
 Prints one line per problem, "FILE: where: what is wrong", and exits with status 1 when there
-is any (2 on a usage error or without PyYAML):
+is any (2 on a usage error, or when PyYAML or GitHub's parser cannot run):
 
-- every workflow parses as YAML with no key twice, and ci.yml and release.yml are there;
-- every ${{ closes, and it and every if: is an expression of the documented grammar that
-  names only GitHub's contexts and functions (GitHub's own parser is not to be had here);
-- every action is one of the four this project uses, pinned by a full 40-hex commit SHA with
-  its version in a comment, and each action is pinned alike everywhere;
-- each job runs on exactly its runner labels, its matrix evaluated for a public and for a
-  private repository and expanded, less what it excludes: ci.yml's windows job on the three
-  Windows labels, windows-11-arm in a public repository only, and every other job on
-  ubuntu-24.04; every job that checks out the repository runs in Debian 12's container
-  (ci.yml's privileged), with git installed before the checkout, which is then marked a
-  safe.directory;
-- the steps that are ci.yml's verdict, .ci/run in job linux and run.cmd in job windows, each
-  run alone in their step, under the default shell (or bash or sh) and cmd, with no if: and
-  no continue-on-error on the step or its job; run.cmd from the folder the suite is
-  downloaded to;
+- ci.yml and release.yml are there, and GitHub's own parser of workflows
+  (github_parser.mjs) accepts every workflow: what GitHub refuses, it names, and a workflow it
+  refuses is checked no further, since GitHub would run none of it. What follows is the
+  project's own;
+- every action is one of those this project uses, pinned by a full 40-hex commit SHA with its
+  version in a comment, and each action is pinned alike everywhere;
+- each job runs on exactly its runner labels, its matrix expanded for a public and for a
+  private repository, less what it excludes: ci.yml's windows job on the three Windows labels,
+  windows-11-arm in a public repository only, and every other job on ubuntu-24.04. The one
+  condition a matrix may hold is whether the repository is private; every job that checks out
+  the repository runs in Debian 12's container (ci.yml's privileged), with git installed
+  before the checkout, which is then marked a safe.directory;
+- the steps whose failure is a workflow's verdict (VERDICTS) cannot be skipped, softened or
+  emptied: each runs alone in its step, under its shells, with no if: and no
+  continue-on-error on the step or its job, and no if: on a job its job needs, however
+  indirectly; no env: of the workflow, the job, its container or the step sets a variable
+  that makes a test program run fewer tests or none, and no step before it in its job names
+  one (GITHUB_ENV would set it); run.cmd runs from the folder the suite is downloaded to;
 - a re-run can upload every artifact again (a name with github.run_attempt, or overwrite:
   true), and an uploaded path is one the job makes: in a preset's folder, a preset that it
   or a repository script it runs builds; in a job that checks nothing out, a folder that a
@@ -39,8 +42,8 @@ is any (2 on a usage error or without PyYAML):
   a step before scripts/release compares the tag with project() in CMakeLists.txt: it is run
   here under the shell GitHub runs it with (sh -e in a container when the step names none),
   and must pass the project's version and fail others;
-- no if: reads secrets (GitHub cannot), the default permissions are read-only, and only a job
-  that publishes with gh release, outside the container, may write contents.
+- the default permissions are read-only, and only a job that publishes with gh release,
+  outside the container, may write contents.
 """
 
 import itertools
@@ -63,7 +66,7 @@ except ImportError:
     sys.exit(2)
 
 ALLOWED_ACTIONS = ("actions/checkout", "actions/upload-artifact", "actions/download-artifact",
-                   "actions/cache")
+                   "actions/cache", "actions/setup-node")
 CONTAINER_IMAGE = "debian:12"
 HOST_RUNNER = "ubuntu-24.04"
 TAG_PATTERN = "v[0-9]+.[0-9]+.[0-9]+"
@@ -71,27 +74,30 @@ WINDOWS_RUNNERS = {"windows-2022", "windows-2025", "windows-11-arm"}
 # GitHub offers it to public repositories only; in a private one its job fails or waits.
 PUBLIC_ONLY_RUNNERS = {"windows-11-arm"}
 # What each workflow must be: the labels each job runs on, exactly (any other job on the host
-# runner alone), its triggers, and the steps whose failure is its verdict, each with the
-# shells it may run under.
+# runner alone), and its triggers.
 EXPECTED = {
     "ci.yml": {"runners": {"linux": {HOST_RUNNER}, "windows": WINDOWS_RUNNERS},
                "events": {"push": {"branches": ["main"]}, "pull_request": None},
-               "privileged": True,
-               "verdicts": {"linux": (".ci/run", {None, "bash", "sh"}),
-                            "windows": ("run.cmd", {"cmd"})}},
+               "privileged": True},
     "release.yml": {"runners": {}, "events": {"push": {"tags": [TAG_PATTERN]}},
-                    "privileged": False, "verdicts": {}},
+                    "privileged": False},
 }
+# The steps whose failure is a workflow's verdict: the job, the program the step runs, and the
+# shells it may run under (None: the default). A new step of the Windows suite is one more row.
+VERDICTS = {
+    "ci.yml": [("linux", ".ci/run", {None, "bash", "sh"}), ("windows", "run.cmd", {"cmd"})],
+}
+# Variables that make a test program run some of its tests or none: GoogleTest takes each of
+# its flags (filter, repeat, shards, a flag file) from GTEST_*, and a filter from Bazel's
+# TESTBRIDGE_TEST_ONLY.
+TEST_FILTER_VARIABLE = re.compile(r"\b(?:GTEST|TESTBRIDGE)_\w+")
 # What GitHub runs a step's script with, by its shell:, and by default in a container or not.
 SHELLS = {"bash": ["bash", "--noprofile", "--norc", "-eo", "pipefail"], "sh": ["sh", "-e"]}
 DEFAULT_SHELL = {True: ["sh", "-e"], False: ["bash", "-e"]}
-CONTEXTS = {"github", "env", "vars", "job", "jobs", "steps", "runner", "secrets", "strategy",
-            "matrix", "needs", "inputs"}
-FUNCTIONS = {"contains", "startswith", "endswith", "format", "join", "tojson", "fromjson",
-             "hashfiles", "success", "always", "cancelled", "failure"}
-EXPRESSION_TOKEN = re.compile(r"""\s*(?:('(?:[^']|'')*')|(-?(?:0x[0-9a-fA-F]+|\d+(?:\.\d+)?"""
-                              r"""(?:[eE][+-]?\d+)?))|([A-Za-z_][\w-]*)|(==|!=|<=|>=|&&|\|\||"""
-                              r"""[<>!()\[\].,*]))""")
+# The one condition a matrix may hold: a list for a private repository, another for a public.
+PRIVATE_CONDITION = re.compile(r"^\$\{\{\s*fromJSON\(\s*github\.event\.repository\.private\s*&&"
+                               r"\s*'([^']*)'\s*\|\|\s*'([^']*)'\s*\)\s*\}\}$", re.IGNORECASE)
+GITHUB_PARSER = pathlib.Path(__file__).with_name("github_parser.mjs")
 
 PINNED = re.compile(r"^([\w.-]+/[\w.-]+)(/[\w./-]+)?@([0-9a-f]{40})$")
 USES_LINE = re.compile(r"""^\s*(?:-\s+)?uses:\s*['"]?([^'"\s#]+)['"]?\s*(?:#\s*(.*?))?\s*$""")
@@ -113,9 +119,10 @@ class Repository:
 
     def __init__(self, root):
         self.root = root
-        ignored = (root / ".gitignore").read_text(encoding="utf-8").splitlines()
-        self.output_roots = {m.group(1) for m in map(re.compile(r"^/?([\w.-]+)/$").match,
-                                                     ignored) if m}
+        lines = (root / ".gitignore").read_text(encoding="utf-8").splitlines()
+        self.ignored = {m.group(1) for m in map(re.compile(r"^/?([\w./-]+?)/$").match, lines)
+                        if m}
+        self.output_roots = {folder for folder in self.ignored if "/" not in folder}
         self.files = list(self._walk(root))
         self.basenames = {p.name for p in self.files}
         presets = json.loads((root / "CMakePresets.json").read_text(encoding="utf-8"))
@@ -133,7 +140,7 @@ class Repository:
     def _walk(self, folder):
         for entry in sorted(folder.iterdir()):
             relative = entry.relative_to(self.root).as_posix()
-            if relative == ".git" or relative in self.output_roots:
+            if relative == ".git" or relative in self.ignored:
                 continue
             if entry.is_dir() and not entry.is_symlink():
                 yield from self._walk(entry)
@@ -179,143 +186,6 @@ class Repository:
                     scripts.append((self.root / program).read_text(encoding="utf-8",
                                                                    errors="replace"))
         return presets
-
-
-class Expression:
-    """A GitHub expression, parsed, and evaluated when contexts are given: GitHub's own parser
-    is not to be had here, so this one takes the documented grammar, the known contexts and
-    functions, and evaluates only what the checks need (fromJSON and the operators)."""
-
-    PRECEDENCE = [("||",), ("&&",), ("==", "!="), ("<", "<=", ">", ">=")]
-
-    def __init__(self, text, contexts=None):
-        self.tokens, self.contexts, position = [], contexts, 0
-        while text[position:].strip():
-            match = EXPRESSION_TOKEN.match(text, position)
-            if not match:
-                raise ValueError(f"cannot read {text[position:].strip()!r}")
-            kind = next(i for i, group in enumerate(match.groups()) if group is not None)
-            self.tokens.append((kind, match.group(kind + 1)))
-            position = match.end()
-        self.tokens.append((None, None))
-        self.value = self.binary(0)
-        if self.peek() is not None:
-            raise ValueError(f"unexpected {self.peek()!r}")
-
-    def peek(self):
-        return self.tokens[0][1]
-
-    def take(self, expected=None):
-        kind, token = self.tokens.pop(0)
-        if token is None or (expected and token != expected):
-            raise ValueError(f"expected {repr(expected) if expected else 'more'}, found "
-                             f"{repr(token) if token else 'the end'}")
-        return kind, token
-
-    def binary(self, level):
-        if level == len(self.PRECEDENCE):
-            return self.unary()
-        left = self.binary(level + 1)
-        while self.peek() in self.PRECEDENCE[level]:
-            operator = self.take()[1]
-            right = self.binary(level + 1)
-            left = self.apply(operator, left, right)
-        return left
-
-    def unary(self):
-        if self.peek() == "!":
-            self.take()
-            return not truthy(self.unary())
-        kind, token = self.take()
-        if token == "(":
-            value = self.binary(0)
-            self.take(")")
-        elif kind in (0, 1):
-            value = (token[1:-1].replace("''", "'") if kind == 0 else
-                     float(int(token, 16)) if "x" in token else float(token))
-        elif kind == 2 and token.lower() in ("true", "false", "null"):
-            value = {"true": True, "false": False, "null": None}[token.lower()]
-        elif kind == 2 and self.peek() == "(":
-            if token.lower() not in FUNCTIONS:
-                raise ValueError(f"unknown function {token}")
-            self.take("(")
-            arguments = []
-            while self.peek() != ")":
-                arguments.append(self.binary(0))
-                if self.peek() != ")":
-                    self.take(",")
-            self.take(")")
-            value = self.call(token.lower(), arguments)
-        elif kind == 2:
-            if token.lower() not in CONTEXTS:
-                raise ValueError(f"unknown context {token}")
-            value = (self.contexts or {}).get(token.lower())
-        else:
-            raise ValueError(f"unexpected {token!r}")
-        while self.peek() in (".", "["):
-            if self.take()[1] == ".":
-                kind, name = self.take()
-                if kind != 2 and name != "*":
-                    raise ValueError(f"expected a property name, found {name!r}")
-            else:
-                name = self.binary(0)
-                self.take("]")
-            value = value.get(name) if isinstance(value, dict) else None
-        return value
-
-    def call(self, function, arguments):
-        if self.contexts is None:
-            return None
-        if function == "fromjson":
-            try:
-                return json.loads(str(arguments[0]))
-            except (IndexError, json.JSONDecodeError):
-                raise ValueError(f"fromJSON of {arguments[:1]} is no JSON") from None
-        raise ValueError(f"{function}() cannot be evaluated here")
-
-    @staticmethod
-    def apply(operator, left, right):
-        if operator == "||":
-            return left if truthy(left) else right
-        if operator == "&&":
-            return right if truthy(left) else left
-        if isinstance(left, str) and isinstance(right, str):
-            left, right = left.lower(), right.lower()
-        else:
-            left, right = number(left), number(right)
-        return {"==": left == right, "!=": left != right, "<": left < right,
-                "<=": left <= right, ">": left > right, ">=": left >= right}[operator]
-
-
-def truthy(value):
-    return not (value is None or value is False or value == "" or
-                (isinstance(value, (int, float)) and (value == 0 or value != value)))
-
-
-def number(value):
-    """GitHub compares values of different types as numbers."""
-    if value is None or isinstance(value, (bool, int, float)):
-        return float(value or 0)
-    if isinstance(value, str):
-        try:
-            return float(value) if value.strip() else 0.0
-        except ValueError:
-            pass
-    return float("nan")
-
-
-def expressions(text):
-    """The expressions of a text (each ${{ ... }}); None for one that never closes."""
-    for part in text.split("${{")[1:]:
-        yield part.split("}}", 1)[0] if "}}" in part else None
-
-
-def evaluate(value, contexts):
-    """A value whose whole text is one expression, evaluated; any other value as it is."""
-    text = value.strip() if isinstance(value, str) else ""
-    if text.startswith("${{") and text.endswith("}}") and text.count("${{") == 1:
-        return Expression(text[3:-2], contexts).value
-    return value
 
 
 def shell_commands(script):
@@ -371,12 +241,22 @@ def setting(workflow, job, step, key):
     return None
 
 
+def matrix_value(value, private):
+    """A matrix, or one of its entries, in a public or a private repository."""
+    if not (isinstance(value, str) and "${{" in value):
+        return value
+    condition = PRIVATE_CONDITION.match(value.strip())
+    if not condition:
+        raise ValueError("the one condition it may hold is fromJSON(github.event.repository."
+                         "private && 'LIST' || 'LIST')")
+    return json.loads(condition.group(1 if private else 2))
+
+
 def job_labels(job, private):
-    """The runner labels of a job in a public or a private repository: its matrix evaluated
-    there, expanded, less what it excludes, and a matrix reference replaced by its values."""
-    contexts = {"github": {"event": {"repository": {"private": private}}}}
-    matrix = evaluate((job.get("strategy") or {}).get("matrix") or {}, contexts)
-    matrix = {k: evaluate(v, contexts) for k, v in dict(matrix).items()}
+    """The runner labels of a job in a public or a private repository: its matrix expanded
+    there, less what it excludes, and a matrix reference replaced by its values."""
+    matrix = matrix_value((job.get("strategy") or {}).get("matrix") or {}, private)
+    matrix = {k: matrix_value(v, private) for k, v in dict(matrix).items()}
     axes = {k: v if isinstance(v, list) else [v] for k, v in matrix.items()
             if k not in ("include", "exclude")}
     combinations = [dict(zip(axes, values)) for values in itertools.product(*axes.values())]
@@ -468,7 +348,7 @@ def check_runners(workflow, expected):
             try:
                 labels = set(job_labels(job, private))
             except (ValueError, TypeError, AttributeError) as error:
-                workflow.problem(where, f"its matrix cannot be evaluated: {error}")
+                workflow.problem(where, f"its matrix cannot be read: {error}")
                 break
             want = wanted - PUBLIC_ONLY_RUNNERS if private else wanted
             if labels != want:
@@ -501,19 +381,27 @@ def check_runners(workflow, expected):
                              "container's: add it to git's safe.directory after checking out")
 
 
-def check_verdicts(workflow, expected):
-    """The step whose failure is a job's verdict runs, alone, under its shell, and fails its
-    job and so the run; in a job that checks nothing out, it runs where an artifact was put."""
-    for job_id, (program, shells) in expected["verdicts"].items():
+def check_verdicts(workflow):
+    """A step whose failure is a workflow's verdict runs, alone, under its shell, and fails its
+    job and so the run; nothing skips it or makes it run fewer tests; in a job that checks
+    nothing out, it runs where an artifact was put."""
+    verdicts = VERDICTS.get(workflow.name, [])
+    for name in test_filters(workflow.data) if verdicts else ():
+        workflow.problem("", f"env: {name} can make the tests of every job run fewer or none")
+    for job_id, program, shells in verdicts:
         job = workflow.jobs.get(job_id)
         if job is None:
             continue
         steps = workflow.steps(job_id)
         runs = re.compile(rf"(^|[\s/\\]){re.escape(program)}(\s|$)")
-        index = next((i for i, s in enumerate(steps) if runs.search(run_of(s))), None)
-        if index is None:
+        found = [i for i, s in enumerate(steps) if runs.search(run_of(s))]
+        if not found:
             workflow.problem(f"job {job_id}", f"no step runs {program}")
             continue
+        # A program run under several shells has a row for each: this row's step is the one
+        # under its shells.
+        index = next((i for i in found if setting(workflow, job, steps[i], "shell") in shells),
+                     found[0])
         step = steps[index]
         where = workflow.step_place(job_id, index, step)
         lines = [line.strip() for line in run_of(step).splitlines() if line.strip()]
@@ -528,6 +416,24 @@ def check_verdicts(workflow, expected):
             if holder.get("continue-on-error", False) is not False:
                 workflow.problem(place, f"continue-on-error lets {program} fail and the run "
                                  "pass")
+        # A job skipped skips every job that needs it, however indirectly.
+        for other in sorted(workflow.needed(job_id)):
+            needed = workflow.jobs.get(other) or {}
+            if "if" in needed:
+                condition = json.dumps(needed["if"]).strip('"')
+                workflow.problem(f"job {job_id}", f"needs job {other}, whose if: {condition} "
+                                 f"can skip it, and so {program}")
+        for place, holder in ((f"job {job_id}", job),
+                              (f"job {job_id}, its container", job.get("container")),
+                              (where, step)):
+            for name in test_filters(holder):
+                workflow.problem(place, f"env: {name} can make {program} run fewer tests or "
+                                 "none")
+        for before, other in enumerate(steps[:index]):
+            if named := TEST_FILTER_VARIABLE.search(run_of(other)):
+                workflow.problem(workflow.step_place(job_id, before, other), f"names "
+                                 f"{named.group()}, which can make {program} run fewer tests "
+                                 "or none")
         shell = setting(workflow, job, step, "shell")
         if shell not in shells:
             workflow.problem(where, f"runs {program} under {shell or 'the default shell'}, not "
@@ -541,27 +447,11 @@ def check_verdicts(workflow, expected):
                                  f"put in {', '.join(put) or 'no folder'}")
 
 
-def check_expressions(workflow):
-    """Every ${{ closes on an expression GitHub can read; an if: is one even without ${{."""
-    def walk(value, where, key):
-        if isinstance(value, dict):
-            for name, item in value.items():
-                yield from walk(item, f"{where}.{name}" if where else str(name), name)
-        elif isinstance(value, list):
-            for index, item in enumerate(value):
-                yield from walk(item, f"{where}[{index + 1}]", key)
-        elif isinstance(value, str):
-            yield where, [value] if key == "if" and "${{" not in value else expressions(value)
-    for where, texts in walk(workflow.data, "", None):
-        for text in texts:
-            if text is None:
-                workflow.problem(where, "${{ never closes with }}")
-                continue
-            try:
-                Expression(text)
-            except ValueError as error:
-                workflow.problem(where, f"{text.strip()!r} is no expression GitHub can read: "
-                                 f"{error}")
+def test_filters(holder):
+    """The variables of a workflow's, job's, container's or step's env: that filter tests."""
+    env = holder.get("env") if isinstance(holder, dict) else None
+    return [name for name in env if TEST_FILTER_VARIABLE.fullmatch(str(name))] if isinstance(
+        env, dict) else []
 
 
 def check_triggers(workflow, expected):
@@ -731,9 +621,6 @@ def check_permissions(workflow):
         workflow.problem("", "the default permissions must be read-only "
                          "(permissions: contents: read)")
     for job_id, job in workflow.jobs.items():
-        if "secrets." in str(job.get("if", "")):
-            workflow.problem(f"job {job_id}", "if: cannot read secrets; test an environment "
-                             "variable set from them")
         steps = workflow.steps(job_id)
         publishes = any(re.search(r"\bgh release\b", run_of(s)) for s in steps)
         permissions = job.get("permissions") or {}
@@ -747,38 +634,22 @@ def check_permissions(workflow):
         if publishes and job.get("container"):
             workflow.problem(f"job {job_id}", f"runs gh, which {CONTAINER_IMAGE} lacks, in "
                              "its container")
-        for index, step in enumerate(steps):
-            if "secrets." in str(step.get("if", "")):
-                workflow.problem(workflow.step_place(job_id, index, step), "if: cannot read "
-                                 "secrets; test an environment variable set from them")
 
 
-class UniqueKeyLoader(getattr(yaml, "CSafeLoader", yaml.SafeLoader)):
-    """PyYAML keeps the last of two equal keys; GitHub rejects the workflow."""
-
-    def construct_mapping(self, node, deep=False):
-        keys = []
-        for key_node, _ in node.value:
-            key = self.construct_object(key_node, deep=True)
-            if key in keys:
-                raise yaml.constructor.ConstructorError(None, None, f"duplicate key {key}",
-                                                        key_node.start_mark)
-            keys.append(key)
-        return super().construct_mapping(node, deep)
-
-
-def load(name, path):
-    text = path.read_text(encoding="utf-8")
-    try:
-        data = yaml.load(text, Loader=UniqueKeyLoader)
-    except yaml.YAMLError as error:
-        mark = getattr(error, "problem_mark", None)
-        place = f" (line {mark.line + 1})" if mark else ""
-        reason = getattr(error, "problem", None) or str(error).splitlines()[0]
-        return None, f"{name}: does not parse as YAML{place}: {reason}"
-    if not isinstance(data, dict) or not isinstance(data.get("jobs"), dict):
-        return None, f"{name}: no mapping of jobs"
-    return Workflow(name, text, data), None
+def github_refusals(paths):
+    """What GitHub's own parser refuses, by workflow: the lines it prints."""
+    node = shutil.which("node")
+    if node is None:
+        raise RuntimeError("needs Node 20 or later, which scripts/install-deps asks for")
+    run = subprocess.run([node, str(GITHUB_PARSER), *map(str, paths)], capture_output=True,
+                         text=True, timeout=300)
+    if run.returncode not in (0, 1) or (run.returncode == 1) != bool(run.stdout.strip()):
+        raise RuntimeError(f"GitHub's parser did not run (status {run.returncode}): "
+                           f"{run.stderr.strip()}")
+    refusals = {}
+    for line in run.stdout.splitlines():
+        refusals.setdefault(line.split(": ", 1)[0], []).append(line)
+    return refusals
 
 
 def main(arguments):
@@ -788,25 +659,27 @@ def main(arguments):
     root = pathlib.Path(arguments[0]).resolve()
     folder = pathlib.Path(arguments[2]) if len(arguments) == 3 else root / ".github/workflows"
     repository = Repository(root)
-    problems, workflows = [], []
     names = sorted({p.name for p in folder.glob("*.y*ml")} | set(EXPECTED))
+    problems = [f"{name}: no such workflow" for name in names if not (folder / name).is_file()]
+    names = [name for name in names if (folder / name).is_file()]
+    try:
+        refusals = github_refusals([folder / name for name in names])
+    except (RuntimeError, OSError, subprocess.TimeoutExpired) as error:
+        print(f"check_workflows: {error}", file=sys.stderr)
+        return 2
+    workflows = []
     for name in names:
-        if not (folder / name).is_file():
-            problems.append(f"{name}: no such workflow")
-            continue
-        workflow, problem = load(name, folder / name)
-        if problem:
-            problems.append(problem)
-        else:
-            workflows.append(workflow)
+        problems += refusals.get(name, [])
+        if name not in refusals:
+            text = (folder / name).read_text(encoding="utf-8")
+            workflows.append(Workflow(name, text, yaml.safe_load(text)))
     check_pins(workflows)
     for workflow in workflows:
         expected = EXPECTED.get(workflow.name)
         if expected:
             check_runners(workflow, expected)
-            check_verdicts(workflow, expected)
             check_triggers(workflow, expected)
-        check_expressions(workflow)
+        check_verdicts(workflow)
         if workflow.name == "release.yml":
             check_version_step(repository, workflow)
         check_paths(repository, workflow)

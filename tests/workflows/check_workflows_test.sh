@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The workflow check on the repository's own workflows, each broken in one way: the untouched
-# ones pass, and each broken copy fails with one line that names what is wrong.
+# ones pass, and each broken copy fails with one line that names what is wrong, GitHub's
+# parser's word first, then the project's own promises. Without Node or the parser, the check
+# fails rather than passes.
 #   check_workflows_test.sh CHECK_WORKFLOWS_PY ROOT
 source "$(dirname "$0")/../lib/test_script.sh"
 check=$1
@@ -12,7 +14,8 @@ output=$("$check" "$root" 2>&1) || status=$?
 
 
 checkout=actions/checkout@3d3c42e5aac5ba805825da76410c181273ba90b1
-# Each case: the workflow, what is replaced, by what, and what the one line of output holds.
+# Each case: the workflow, what is replaced, by what, and what the one line of output holds;
+# first what GitHub's own parser refuses, then the project's own promises.
 while IFS='|' read -r file old new expected; do
     [ -n "$file" ] || continue
     rm -rf "$work_dir/workflows"
@@ -24,8 +27,23 @@ while IFS='|' read -r file old new expected; do
     [ "$(wc -l <<<"$output")" = 1 ] && [[ $output == "$file: "*"$expected"* ]] ||
         fail "'$old' -> '$new': printed '$output', expected one line of $file with '$expected'"
 done <<EOF
-ci.yml|jobs:|jobs: [|does not parse as YAML (line
-ci.yml|jobs:\n|jobs:\n\tlinux: {}\n|does not parse as YAML (line
+ci.yml|jobs:|jobs: [|Block collections are not allowed within flow collections
+ci.yml|jobs:\n|jobs:\n\tlinux: {}\n|Tabs are not allowed as indentation
+ci.yml|    timeout-minutes: 30\n|    timeout-minute: 30\n|Unexpected value 'timeout-minute'
+ci.yml|    timeout-minutes: 30\n|    timeout-minutes: 30\n    continue-on-eror: true\n|Unexpected value 'continue-on-eror'
+ci.yml|    timeout-minutes: 30\n|    timeout-minutes: thirty\n|Unexpected value 'thirty'
+ci.yml|    timeout-minutes: 30\n|    timeout-minutes: 30\n    timeout-minutes: 300\n|'timeout-minutes' is already defined
+ci.yml|        run: rm -f /etc/apt/apt.conf.d/docker-clean\n|        run: rm -f /etc/apt/apt.conf.d/docker-clean\n        uses: actions/cache@27d5ce7f107fe9357f9df03efb73ab90386fccae # v5.0.5\n|Unexpected value 'uses'
+ci.yml|    needs: linux\n|    needs: [linux, lint]\n|Job 'windows' depends on unknown job 'lint'
+ci.yml|    needs: linux\n|    needs: [linux, windows]\n|Job 'windows' depends on job 'windows' which creates a cycle
+release.yml|    timeout-minutes: 60\n|    timeout-minutes: 60\n    needs: publish\n|The workflow must contain at least one job with no dependencies
+release.yml|    needs: build\n|    needs: build\n    if: env.SIGNING == 'true'\n|Unrecognized named-value: 'env'
+release.yml|if: env.SIGNING == 'true'|if: secrets.CHIPSHEET_SIGN_CERT != ''|Unrecognized named-value: 'secrets'
+ci.yml|if: always()|if: always(1, 2)|Too many parameters supplied: 'always'
+ci.yml|name: Windows suite (\${{ matrix.runner }})|name: Windows suite (\${{ matrix.runner)|The expression is not closed
+release.yml|if: env.SIGNING == 'true'|if: env.SIGNING = 'true'|Unexpected symbol: '='
+release.yml|\${{ github.token }}|\${{ gihub.token }}|Unrecognized named-value: 'gihub'
+ci.yml|hashFiles(|hashFile(|Unrecognized function: 'hashFile'
 ci.yml|$checkout|actions/checkout@v4|actions/checkout@v4 is not pinned to a full 40-hex commit SHA
 ci.yml|$checkout|actions/checkout@3d3c42e|actions/checkout@3d3c42e is not pinned
 ci.yml|$checkout # v7.0.1|$checkout|$checkout has no version comment
@@ -47,6 +65,10 @@ ci.yml|    needs: linux\n|\n|artifact windows-suite is uploaded by no job it nee
 ci.yml|"windows-2025", "windows-11-arm"|"windows-2019", "windows-11-arm"|job windows: runs on labels it should not (windows-2019) and not on ones it should (windows-2025)
 ci.yml|"windows-11-arm"]|"windows-11-arm64"]|job windows: runs on labels it should not (windows-11-arm64) and not on ones it should (windows-11-arm)
 ci.yml|runs-on: ubuntu-24.04|runs-on: ubuntu-latest|job linux: runs on labels it should not (ubuntu-latest) and not on ones it should (ubuntu-24.04)
+ci.yml|&& '["windows-2022", "windows-2025"]'|&& '["windows-2022", "windows-2025", "windows-11-arm"]'|job windows, in a private repository: runs on labels it should not (windows-11-arm)
+ci.yml|\x7c\x7c '["windows-2022", "windows-2025", "windows-11-arm"]'|\x7c\x7c '["windows-2022", "windows-2025"]'|job windows: runs on labels it should not (none) and not on ones it should (windows-11-arm)
+ci.yml|fromJSON(github|fromJSON(vars.RUNNERS) \x7c\x7c fromJSON(github|job windows: its matrix cannot be read: the one condition it may hold is fromJSON(github.event.repository.private
+ci.yml|github.event.repository.private\n|github.event_name == 'push'\n|job windows: its matrix cannot be read: the one condition it may hold
 ci.yml|image: debian:12|image: debian:11|job linux: checks out the repository, so runs in debian:12's container, not in debian:11
 ci.yml|      options: --privileged\n||job linux: its container is not --privileged
 ci.yml|install -y -qq git zstd|install -y -qq zstd|job linux: debian:12 has no git: install it before actions/checkout
@@ -55,30 +77,28 @@ ci.yml|  pull_request:\n||triggered by {'push': {'branches': ['main']}}; expecte
 ci.yml|    branches: [main]\n||triggered by {'push': None, 'pull_request': None}; expected
 ci.yml|          overwrite: true\n||artifact windows-suite: a re-run may refuse a name that exists
 ci.yml|-attempt-\${{ github.run_attempt }}||artifact results-\${{ matrix.runner }}: a re-run may refuse
-ci.yml|github.event.repository.private\n|false\n|job windows, in a private repository: runs on labels it should not (windows-11-arm)
-ci.yml|github.event.repository.private\n|!github.event.repository.private\n|job windows: runs on labels it should not (none) and not on ones it should (windows-11-arm)
-ci.yml|fromJSON(github|fromJSON(vars.RUNNERS) \x7c\x7c fromJSON(github|job windows: its matrix cannot be evaluated: fromJSON of [None] is no JSON
 release.yml|'v[0-9]+.[0-9]+.[0-9]+'|'v*'|triggered by {'push': {'tags': ['v*']}}
 release.yml|"\$GITHUB_REF_NAME" != "v\$version"|"\$GITHUB_REF_NAME" = ""|the tag check passes tag v
 release.yml|"\$GITHUB_REF_NAME" != "v\$version"|"\${GITHUB_REF_NAME#v}" != "v\$version"|the tag check fails tag v
 release.yml|CMakeLists.txt)|CMakeList.txt)|the tag check fails tag v
 release.yml|      # The zip is named|      - run: scripts/release --verify\n      # The zip is named|no step checks the tag against project() in CMakeLists.txt before scripts/release
-release.yml|if: env.SIGNING == 'true'|if: secrets.CHIPSHEET_SIGN_CERT != ''|if: cannot read secrets
 release.yml|permissions:\n  contents: read|permissions:\n  contents: write|the default permissions must be read-only
 release.yml|    permissions:\n      contents: write\n||job publish: runs gh release without contents: write
 release.yml|    timeout-minutes: 60\n|    timeout-minutes: 60\n    permissions:\n      contents: write\n|job build: grants write permissions but publishes nothing
 release.yml|    container:\n      image: debian:12\n    timeout-minutes: 60|    timeout-minutes: 60|job build: checks out the repository, so runs in debian:12's container, not in none
-ci.yml|    timeout-minutes: 30\n|    timeout-minutes: 30\n    timeout-minutes: 300\n|duplicate key timeout-minutes
-ci.yml|name: Windows suite (\${{ matrix.runner }})|name: Windows suite (\${{ matrix.runner)|jobs.windows.name: \${{ never closes with }}
-release.yml|if: env.SIGNING == 'true'|if: env.SIGNING = 'true'|jobs.build.steps[7].if: "env.SIGNING = 'true'" is no expression GitHub can read: cannot read "= 'true'"
-release.yml|\${{ github.token }}|\${{ gihub.token }}|jobs.publish.steps[2].env.GH_TOKEN: 'gihub.token' is no expression GitHub can read: unknown context gihub
-ci.yml|hashFiles(|hashFile(|jobs.linux.steps[5].with.key: "hashFile('scripts/install-deps')" is no expression GitHub can read: unknown function hashFile
 ci.yml|        shell: cmd\n|        shell: cmd\n        continue-on-error: true\n|job windows, step 2 "Run the suite with the bench (run.cmd)": continue-on-error lets run.cmd fail and the run pass
 ci.yml|    timeout-minutes: 30\n|    timeout-minutes: 30\n    continue-on-error: true\n|job windows: continue-on-error lets run.cmd fail and the run pass
 ci.yml|    needs: linux\n|    needs: linux\n    if: false\n|job windows: if: false can skip run.cmd, whose failure must fail the run
-ci.yml|        run: .ci/run|        if: github.event_name == 'push'\n        run: .ci/run|job linux, step 6 "Build and test (.ci/run)": if: github.event_name == 'push' can skip .ci/run
+ci.yml|  windows:\n    name: Windows suite (\${{ matrix.runner }})\n    needs: linux\n|  gate:\n    if: false\n    runs-on: ubuntu-24.04\n    steps:\n      - run: echo\n\n  windows:\n    name: Windows suite (\${{ matrix.runner }})\n    needs: [linux, gate]\n|job windows: needs job gate, whose if: false can skip it, and so run.cmd
+ci.yml|  windows:\n    name: Windows suite (\${{ matrix.runner }})\n    needs: linux\n|  gate:\n    if: github.event_name == 'push'\n    runs-on: ubuntu-24.04\n    steps:\n      - run: echo\n\n  checks:\n    needs: gate\n    runs-on: ubuntu-24.04\n    steps:\n      - run: echo\n\n  windows:\n    name: Windows suite (\${{ matrix.runner }})\n    needs: [linux, checks]\n|job windows: needs job gate, whose if: github.event_name == 'push' can skip it, and so run.cmd
+ci.yml|permissions:\n  contents: read\n|permissions:\n  contents: read\n\nenv:\n  GTEST_TOTAL_SHARDS: 2\n|env: GTEST_TOTAL_SHARDS can make the tests of every job run fewer or none
+ci.yml|    timeout-minutes: 30\n|    timeout-minutes: 30\n    env:\n      GTEST_FILTER: Nothing.*\n|job windows: env: GTEST_FILTER can make run.cmd run fewer tests or none
+ci.yml|      options: --privileged\n|      options: --privileged\n      env:\n        TESTBRIDGE_TEST_ONLY: Nothing.*\n|job linux, its container: env: TESTBRIDGE_TEST_ONLY can make .ci/run run fewer tests or none
+ci.yml|        shell: cmd\n|        shell: cmd\n        env:\n          GTEST_REPEAT: 0\n|job windows, step 2 "Run the suite with the bench (run.cmd)": env: GTEST_REPEAT can make run.cmd run fewer tests or none
+ci.yml|      - name: Run the suite with the bench (run.cmd)\n|      - run: echo GTEST_SHARD_INDEX=1>>%GITHUB_ENV%\n        shell: cmd\n      - name: Run the suite with the bench (run.cmd)\n|job windows, step 2 "echo GTEST_SHARD_INDEX=1>>%GITHUB_ENV%": names GTEST_SHARD_INDEX, which can make run.cmd run fewer tests or none
+ci.yml|        run: .ci/run|        if: github.event_name == 'push'\n        run: .ci/run|job linux, step 7 "Build and test (.ci/run)": if: github.event_name == 'push' can skip .ci/run
 ci.yml|      matrix:\n|      matrix:\n        exclude:\n          - runner: windows-2025\n|job windows: runs on labels it should not (none) and not on ones it should (windows-2025)
-ci.yml|run: .ci/run|run: .ci/run \x7c\x7c true|job linux, step 6 "Build and test (.ci/run)": runs more than .ci/run, which can hide its failure: run it alone
+ci.yml|run: .ci/run|run: .ci/run \x7c\x7c true|job linux, step 7 "Build and test (.ci/run)": runs more than .ci/run, which can hide its failure: run it alone
 ci.yml|path: results/|path: result/|result/: no step before it names this folder, so nothing makes it
 ci.yml|path: build/windows/windows-suite/|path: build/bench-windows/windows-suite/|build/bench-windows/windows-suite/: the folder of preset bench-windows, which no step before builds
 ci.yml|shell: cmd|shell: pwsh|runs run.cmd under pwsh, not cmd
@@ -94,3 +114,16 @@ status=0
 output=$("$check" "$root" --workflows "$work_dir/workflows" 2>&1) || status=$?
 [ "$status" = 1 ] && [ "$output" = "release.yml: no such workflow" ] ||
     fail "no release.yml: status $status, printed '$output'"
+
+# Without Node, or with the parser not installed beside the check, the check cannot say that
+# the workflows are sound, and fails.
+status=0
+output=$(PATH=/nonexistent "$check" "$root" 2>&1) || status=$?
+[ "$status" = 2 ] && [[ $output == *"needs Node"* ]] ||
+    fail "no Node: status $status, printed '$output'"
+mkdir "$work_dir/bare"
+cp "$check" "$(dirname "$check")"/*.mjs "$work_dir/bare/"
+status=0
+output=$("$work_dir/bare/$(basename "$check")" "$root" 2>&1) || status=$?
+[ "$status" = 2 ] && [[ $output == *"GitHub's parser did not run"*"workflow-parser"* ]] ||
+    fail "no parser installed: status $status, printed '$output'"
