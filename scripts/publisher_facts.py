@@ -142,6 +142,12 @@ def scoop_bucket_name(facts):
     return facts["WINGET_ID"].split(".")[0].lower()
 
 
+def windows_block(*lines):
+    """A PowerShell block of lines that only Windows runs, marked so for the test that runs the
+    documents' other PowerShell blocks (tests/docs/check_code_blocks.py)."""
+    return ["<!-- needs Windows -->", "```powershell", *lines, "```"]
+
+
 def readme_lines(facts):
     """The README's lines in "Quick start", markers included."""
     if facts is None:
@@ -154,12 +160,12 @@ def readme_lines(facts):
             "",
             "With winget, which Windows 11 has built in:",
             "",
-            f"    winget install --exact --id {facts['WINGET_ID']}",
+            *windows_block(f"winget install --exact --id {facts['WINGET_ID']}"),
             "",
             "With Scoop:",
             "",
-            f"    scoop bucket add {bucket} {facts['SCOOP_BUCKET']}",
-            f"    scoop install {bucket}/chipsheet",
+            *windows_block(f"scoop bucket add {bucket} {facts['SCOOP_BUCKET']}",
+                           f"scoop install {bucket}/chipsheet"),
             "",
             "Either puts the commands `chipsheet` and `chipsheet-dump` on your `path`, for every",
             "console opened after.",

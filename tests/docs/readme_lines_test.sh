@@ -2,8 +2,8 @@
 # The README's lines in "Quick start" are the ones that the publisher's facts give
 # (scripts/readme-lines): the repository's README agrees with its publisher.env; with no fact
 # set the lines say that there is no public home yet and name no address and no way to install
-# but the zip; with made-up facts they name the home page and the winget and Scoop commands, and
-# nothing else of the README changes. A README that disagrees with the facts fails the check,
+# but the zip; with made-up facts they name the home page and the winget and Scoop commands, in
+# blocks that the code block check classifies, and nothing else of the README changes. A README that disagrees with the facts fails the check,
 # and one without the markers, or facts set in part, are refused.
 #   readme_lines_test.sh
 source "$(dirname "$0")/../lib/test_script.sh"
@@ -40,12 +40,18 @@ unset_block=$(block "$work_dir/unset.md")
 set_block=$(block "$work_dir/set.md")
 for expected in 'Home page, with the releases and the issue tracker: <https://github.com/contoso/chipsheet>,' \
     'published by Contoso Tools.' \
-    '    winget install --exact --id Contoso.Chipsheet' \
-    '    scoop bucket add contoso https://github.com/contoso/scoop-bucket' \
-    '    scoop install contoso/chipsheet'; do
+    'winget install --exact --id Contoso.Chipsheet' \
+    'scoop bucket add contoso https://github.com/contoso/scoop-bucket' \
+    'scoop install contoso/chipsheet'; do
     grep -qxF -- "$expected" <<<"$set_block" || fail "made-up facts: no line '$expected' in '$set_block'"
 done
 grep -qiE 'https?:|winget|scoop' <<<"$unset_block" && fail "facts unset, yet the lines name '$unset_block'"
+# The made-up facts' blocks are fenced and marked as the code block check wants them.
+mkdir -p "$work_dir/tree/docs"
+cp "$work_dir/set.md" "$work_dir/tree/README.md"
+touch "$work_dir/tree/CONTRIBUTING.md"
+output=$("$repository/tests/docs/check_code_blocks.py" "$work_dir/tree" 2>&1) ||
+    fail "made-up facts: the README's blocks fail the code block check: $output"
 
 # Each case: the README and the facts to check it against, the status and what must be printed.
 sed '/^<!-- End of the lines that the publisher.s facts make/d' "$repository/README.md" >"$work_dir/no-end.md"

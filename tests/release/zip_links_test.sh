@@ -141,6 +141,7 @@ a path in the text@echo 'The corpus is in docs/corpus.md.' >>README.md@README.md
 a folder@echo 'The tests/ folder holds them.' >>README.md@README.md:$(next README.md): tests/: $path
 a path with a wildcard@echo 'Each tests/machines/*.dump is a test.' >>README.md@README.md:$(next README.md): tests/machines/*.dump: $path
 a command in a code block@printf '\n    scripts/release --verify\n' >>README.md@README.md:$(($(next README.md) + 1)): scripts/release: $path
+a command in a fenced block@printf '\n\`\`\`sh\nscripts/release --verify\n\`\`\`\n' >>README.md@README.md:$(($(next README.md) + 2)): scripts/release: $path
 a path from the page's own folder@echo 'Built by ../scripts/release.' >>docs/verifying.md@docs/verifying.md:$(next docs/verifying.md): ../scripts/release: $path
 a path in a link's text@echo 'See [docs/releasing.md](https://example.org/).' >>docs/verifying.md@docs/verifying.md:$(next docs/verifying.md): docs/releasing.md: $path
 a file name of the tree@echo 'How to work on it: CONTRIBUTING.md.' >>README.md@README.md:$(next README.md): CONTRIBUTING.md: $file
