@@ -55,11 +55,14 @@ block() {
         sed '1d;$d'
 }
 # links FILE: what FILE's Markdown leads to, one a line, as CommonMark reads it: each link's
-# address, and each image and piece of HTML marked as such.
+# address, and each image and piece of HTML marked as such; the marker of a PowerShell block
+# that needs Windows is the documents' own, not the facts'.
 links() {
     /usr/bin/python3 -c '
 import sys
 from markdown_it import MarkdownIt
+sys.path.insert(0, sys.argv[2])
+from check_code_blocks import MARKER
 
 def walk(tokens):
     for token in tokens:
@@ -67,11 +70,12 @@ def walk(tokens):
             print(token.attrs["href"])
         elif token.type == "image":
             print("image", token.attrs["src"])
-        elif token.type in ("html_inline", "html_block"):
+        elif token.type in ("html_inline", "html_block") and token.content.strip() != MARKER:
             print("html", token.content.strip())
         walk(token.children or [])
 
-walk(MarkdownIt("commonmark").parse(open(sys.argv[1], encoding="utf-8").read()))' "$1"
+walk(MarkdownIt("commonmark").parse(open(sys.argv[1], encoding="utf-8").read()))' \
+        "$1" "$repository/tests/docs"
 }
 
 # With no fact set the resource names the authors and holds no comment.

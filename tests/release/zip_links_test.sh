@@ -26,7 +26,7 @@ readme=$documents/README.md
 # The zip's README names the zip of this version where the repository's names any, the install
 # lines among them, and no zip of VERSION is left.
 zip=chipsheet-$version-windows-x86_64.zip
-grep -qxF "    \$zip = '$zip'; Unblock-File \$zip; Expand-Archive \$zip \$dir -Force" "$readme" ||
+grep -qxF "\$zip = '$zip'; Unblock-File \$zip; Expand-Archive \$zip \$dir -Force" "$readme" ||
     fail "the zip's README has no install line that names $zip"
 if grep -nF 'chipsheet-VERSION-windows-x86_64.zip' "$readme"; then
     fail "the zip's README still names chipsheet-VERSION-windows-x86_64.zip, which no file is called"
