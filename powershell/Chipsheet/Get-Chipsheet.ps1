@@ -176,8 +176,8 @@ function Get-Chipsheet {
                 }
             }
             if ($running.Count -eq 0) { continue }
-            $null = Wait-Job -Job @($running | ForEach-Object { $_.Job }) -Any
-            foreach ($entry in @($running)) {
+            $null = Wait-Job -Job ($running.ToArray() | ForEach-Object { $_.Job }) -Any
+            foreach ($entry in $running.ToArray()) {
                 if ($entry.Job.State -in 'Running', 'NotStarted', 'Blocked') { continue }
                 $null = $running.Remove($entry)
                 # Read from the job rather than through Receive-Job, whose errors would reach
