@@ -66,13 +66,12 @@ function New-ChipsheetMixedValue {
     , $list
 }
 
-# The flags as a list, so that -contains works, that Export-Csv writes as the row's names
-# (a plain array would export as System.String[]).
+# The flags as a list, so that -contains works. Export-Csv writes a value's ToString(): a plain
+# array's is System.String[], while PowerShell's wrapper of it gives the names joined with
+# spaces, whatever $OFS is.
 function New-ChipsheetFlagList([string] $Value) {
     $names = [string[]]@($Value -split ' ' | Where-Object { $_ -ne '' })
-    $list = [psobject]$names
-    Add-Member -InputObject $list -MemberType ScriptMethod -Name ToString -Value { $this -join ' ' } -Force
-    , $list
+    , [psobject]$names
 }
 
 # Whether a row of this kind may hold this value.

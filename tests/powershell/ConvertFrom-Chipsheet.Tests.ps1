@@ -164,6 +164,8 @@ Describe 'What a script does with the objects' {
 
     It 'Export-Csv keeps every column whichever machine comes first, with flags and mixed as text' {
         $file = Join-Path $TestDrive 'cpus.csv'
+        # The separator of lists made text, which a script may have changed, changes no column.
+        $OFS = '+'
         $minimal, $hybrid, $i7 | Export-Csv -Path $file -NoTypeInformation
         $rows = @(Import-Csv -Path $file)
         $rows[0].PSObject.Properties.Name | Should -Be $properties
