@@ -106,7 +106,9 @@ function Get-Chipsheet {
     The machines with 8 cores or more, fewest logical processors first.
 
     .EXAMPLE
-    Get-Content machines.txt | Set-Variable names; Get-Chipsheet -ComputerName $names -Path 'C:\Program Files\chipsheet\chipsheet.exe' -ErrorVariable failed | Export-Csv cpus.csv -NoTypeInformation; $failed | ForEach-Object TargetObject
+    $names = Get-Content machines.txt
+    Get-Chipsheet -ComputerName $names -Path 'C:\Program Files\chipsheet\chipsheet.exe' -ErrorVariable failed | Export-Csv cpus.csv -NoTypeInformation
+    $failed.TargetObject
 
     Every machine of a list, each running the program installed at the same path, into one CSV
     with every column; then the names of the machines that gave no report.
