@@ -9,7 +9,8 @@ source "$(dirname "$0")/../e2e/lib/fake_sysfs.sh"
 source "$(dirname "$0")/wine_programs.sh"
 
 require_private_mounts
-write_wine_programs "$work_dir"
+write_wine_program "$work_dir"
+write_failing_program "$work_dir"
 
 CHIPSHEET_MODULE=$(realpath "$(dirname "$0")/../../powershell/Chipsheet/Chipsheet.psd1") \
     CHIPSHEET_TEST_DIR=$work_dir \

@@ -4,12 +4,12 @@
 # machine that answers gives its object, one that cannot be reached (a closed port) and one
 # without the program give each one error that names it, and the others still answer.
 source "$(dirname "$0")/../e2e/lib/common.sh"
-source "$(dirname "$0")/../e2e/lib/fake_sysfs.sh"
 source "$(dirname "$0")/wine_programs.sh"
 source "$(dirname "$0")/ssh_server.sh"
 
-require_private_mounts
-write_wine_programs "$work_dir"
+# sshd logs a user in only when it runs as root.
+[ "$(id -u)" = 0 ] || skip "the SSH server of the test needs root"
+write_wine_program "$work_dir"
 start_ssh_server "$work_dir/ssh" "$work_dir/bin:/usr/local/bin:/usr/bin:/bin"
 closed_port
 
