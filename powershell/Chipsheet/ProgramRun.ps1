@@ -29,7 +29,11 @@ $ChipsheetProgramRun = {
     $start.RedirectStandardError = $true
     $start.StandardOutputEncoding = New-Object System.Text.UTF8Encoding $false
     $start.StandardErrorEncoding = New-Object System.Text.UTF8Encoding $false
-    $process = [System.Diagnostics.Process]::Start($start)
+    try {
+        $process = [System.Diagnostics.Process]::Start($start)
+    } catch {
+        return [pscustomobject]@{ Problem = "could not start '$program': $($_.Exception.InnerException.Message)" }
+    }
     try {
         $process.StandardInput.Close()
         # Both streams are read at once, so that neither can fill up and stall the program.

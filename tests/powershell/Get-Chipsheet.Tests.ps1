@@ -82,4 +82,13 @@ Describe 'Get-Chipsheet here' {
         $result.Errors[0].TargetObject | Should -Be $machine
         $result.Errors[0].Exception.Message | Should -BeLike "${machine}: *$($Says.Replace('<dir>', $dir))"
     }
+
+    It 'gives an error naming the machine for a file that cannot be started, and no object' {
+        # PowerShell's -ErrorVariable also keeps the exception the module caught, so the module's
+        # own error is the last one.
+        $result = Invoke-Get $systemPath @{ Path = Join-Path $dir 'report.txt' }
+        $result.Objects | Should -BeNullOrEmpty
+        $result.Errors[-1].TargetObject | Should -Be $machine
+        $result.Errors[-1].Exception.Message | Should -BeLike "${machine}: could not start '$dir/report.txt': *"
+    }
 }
