@@ -180,7 +180,9 @@ function Get-Chipsheet {
             if ($running.Count -eq 0) { continue }
             $null = Wait-Job -Job ($running.ToArray() | ForEach-Object { $_.Job }) -Any
             foreach ($entry in $running.ToArray()) {
-                if ($entry.Job.State -in 'Running', 'NotStarted', 'Blocked') { continue }
+                # A job that waits for input (Blocked) never gets it: it ends here too, or
+                # Wait-Job -Any would return at once for ever.
+                if ($entry.Job.State -in 'Running', 'NotStarted', 'Stopping') { continue }
                 $null = $running.Remove($entry)
                 # Read from the job rather than through Receive-Job, whose errors would reach
                 # the caller's -ErrorVariable besides the one error that names the machine.

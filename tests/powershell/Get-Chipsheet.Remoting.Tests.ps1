@@ -18,8 +18,8 @@ BeforeAll {
 }
 
 Describe 'Get-Chipsheet through SSH' {
-    It 'gives the object of a machine that answers and an error naming one that cannot be reached' {
-        $result = Invoke-Get @{ HostName = $closed, $answers; ThrottleLimit = 2 }
+    It 'gives the object of a machine that answers and an error naming one that cannot be reached, one machine at a time' {
+        $result = Invoke-Get @{ HostName = $closed, $answers; ThrottleLimit = 1 }
         $result.Objects.Count | Should -Be 1
         $result.Objects | ConvertTo-Csv -NoTypeInformation |
             Should -Be (ConvertFrom-Chipsheet -Path $report -ComputerName $answers | ConvertTo-Csv -NoTypeInformation)
