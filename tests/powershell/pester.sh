@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs one file of the module's Pester tests with PowerShell 7.6.9 and Pester 5.7.1, as
-# scripts/install-deps installs them, and fails when any of its tests fails:
-#   pester.sh TEST_FILE
+# Runs files of the module's Pester tests with PowerShell 7.6.9 and Pester 5.7.1, as
+# scripts/install-deps installs them, and fails when any of their tests fails:
+#   pester.sh TEST_FILE...
 # Both come through dotnet: where there is none (GitHub's debian:12 container) the tests skip,
 # saying so; where dotnet is, a missing PowerShell or Pester is a failure, not a skip.
 set -euo pipefail
@@ -19,12 +19,14 @@ for needed in "$pwsh_bin" "$pester"; do
     }
 done
 
-CHIPSHEET_PESTER=$pester CHIPSHEET_TEST_FILE=$(realpath "$1") \
+files=()
+for file in "$@"; do files+=("$(realpath "$file")"); done
+CHIPSHEET_PESTER=$pester CHIPSHEET_TEST_FILES=$(IFS=:; echo "${files[*]}") \
     "$pwsh_bin" -NoLogo -NoProfile -NonInteractive -Command '
         $ErrorActionPreference = "Stop"
         Import-Module $env:CHIPSHEET_PESTER
         $configuration = New-PesterConfiguration
-        $configuration.Run.Path = $env:CHIPSHEET_TEST_FILE
+        $configuration.Run.Path = $env:CHIPSHEET_TEST_FILES -split ":"
         $configuration.Run.Exit = $true
         $configuration.Output.Verbosity = "Detailed"
         $configuration.Output.RenderMode = "Plaintext"
