@@ -78,7 +78,9 @@ function ConvertFrom-Chipsheet {
     .EXAMPLE
     chipsheet | ConvertFrom-Chipsheet
 
-    The report of this machine as an object.
+    The report of this machine as an object. Windows PowerShell 5.1 decodes a program's output
+    in the console's code page, which changes characters beyond ASCII of the UTF-8 the program
+    writes; Get-Chipsheet reads it as UTF-8 in either edition.
 
     .EXAMPLE
     ConvertFrom-Chipsheet -Path .\reports\pc1.txt -ComputerName pc1
