@@ -2,10 +2,12 @@
 #include "console_window/explorer_start_win.h"
 #include "platform/console_output_win.h"
 #include "platform/machine_answers_win.h"
+#include "report/checked_output.h"
 #include "report/report.h"
 #include "sources/machine_answers.h"
 
 #include <cstdio>
+#include <string_view>
 
 // Arguments are ignored: the report has no options.
 int main() {
@@ -14,10 +16,14 @@ int main() {
     // Explorer, the window would close with the report the person asked for.
     const bool keepWindowOpen = explorerStart().fromExplorer;
     const CPUSources sources = cpuSourcesFrom(liveMachineAnswers());
-    const OutputSink output = standardOutputSink();
-    const int status = runReport(sources, output);
+    CheckedOutput output(standardOutputChannel());
+    const int reportStatus = runReport(sources, output.sink());
+    // Finished before the wait, so that the window shows a failure to write too. Standard error
+    // is looked at only when there is something to say.
+    const int status =
+        finishRun(reportStatus, output, [](std::string_view line) { standardErrorSink()(line); });
     if (keepWindowOpen) {
-        promptAndWaitForEnter(output, stdin);
+        promptAndWaitForEnter(standardOutputSink(), stdin);
     }
     return status;
 }

@@ -11,7 +11,8 @@ zurich=$'Z\u00fcrich'
 
 # Each case: the argument and the reason after "chipsheet-dump: cannot write ARGUMENT: ".
 # Wine's texts are shorter than Windows' ("Path not found." for "The system cannot find the
-# path specified."); the program passes on whichever the system gives.
+# path specified."); the program passes on whichever the system gives. A name of blanks alone
+# has no full path, and the system says no reason for that: the program gives its own.
 while IFS='#' read -r argument reason; do
     run_dump "$here" "$argument"
     expect_status 1 "$dump_err" "exit status for $argument"
@@ -29,6 +30,7 @@ sub\\lpt1#it is a device, not a file on a disk
 sub#it is a folder, not a file
 sub\\#it is a folder, not a file
 $(windows_path "$here")#it is a folder, not a file
+ #the system makes no full path of it
 missing\\m.dump#Path not found.
 $(windows_path "$here")\\missing\\$zurich.dump#Path not found.
 CASES

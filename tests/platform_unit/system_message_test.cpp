@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -69,20 +70,31 @@ TEST(SystemMessage, CodeWithoutTextIsNamedByNumber) {
 }
 
 // Every failed call's error is made here, so the form is checked once: what failed, then the
-// system's text; or the text alone, for a caller whose own caller names what failed.
+// system's text, with the code kept; or the text alone, for a caller whose own caller names what
+// failed. A call that failed without a code gets the program's reason, never the text of code 0,
+// which is the system's word for success.
 TEST(SystemError, IsWhatFailedThenTheSystemText) {
     const struct {
         Error error;
         std::string message;
+        std::optional<std::uint32_t> code;
     } cases[] = {
         {systemError("opening the file", ERROR_ACCESS_DENIED),
-         "opening the file: " + systemMessage(ERROR_ACCESS_DENIED)},
-        {systemError("reading", 0x2000FFFF), "reading: winapi error #536936447"},
-        {systemError(ERROR_ACCESS_DENIED), systemMessage(ERROR_ACCESS_DENIED)},
-        {systemError(0x2000FFFF), "winapi error #536936447"},
+         "opening the file: " + systemMessage(ERROR_ACCESS_DENIED), ERROR_ACCESS_DENIED},
+        {systemError("reading", 0x2000FFFF), "reading: winapi error #536936447", 0x2000FFFF},
+        {systemError(ERROR_ACCESS_DENIED), systemMessage(ERROR_ACCESS_DENIED), ERROR_ACCESS_DENIED},
+        {systemError(0x2000FFFF), "winapi error #536936447", 0x2000FFFF},
+        {systemError("reading", ERROR_SUCCESS), "reading: the system gave no reason", std::nullopt},
+        {systemError(ERROR_SUCCESS), "the system gave no reason", std::nullopt},
+        {systemError("reading", ERROR_SUCCESS, "it names nothing"), "reading: it names nothing",
+         std::nullopt},
+        {systemError(ERROR_SUCCESS, "it names nothing"), "it names nothing", std::nullopt},
+        {systemError("reading", ERROR_ACCESS_DENIED, "it names nothing"),
+         "reading: " + systemMessage(ERROR_ACCESS_DENIED), ERROR_ACCESS_DENIED},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.error.message, c.message);
+        EXPECT_EQ(c.error.systemCode, c.code) << c.message;
         EXPECT_EQ(c.error.cause, nullptr) << c.message;
     }
 }

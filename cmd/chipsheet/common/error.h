@@ -10,7 +10,8 @@
 
 // common/ holds what every other folder may use and that depends on nothing of the program:
 // errors as values (Result<T>, here), so that no exception crosses a unit, the record of one run
-// of a command-line tool (tool_run.h) and an output for bytes (output_sink.h).
+// of a command-line tool (tool_run.h) and outputs for bytes, with or without their failures
+// (output_sink.h).
 
 namespace chipsheet {
 

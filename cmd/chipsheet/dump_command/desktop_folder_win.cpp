@@ -29,7 +29,7 @@ Result<std::wstring> desktopFolder() {
         // Most failures are a Win32 code in an HRESULT; its own code has the system's text.
         const auto code = static_cast<std::uint32_t>(
             HRESULT_FACILITY(result) == FACILITY_WIN32 ? HRESULT_CODE(result) : result);
-        return std::unexpected(Error(systemMessage(code), code));
+        return std::unexpected(systemError(code));
     }
     return std::wstring(path.data());
 }

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view deviceRefusal = "it is a device, not a file on a disk";
 constexpr std::string_view folderRefusal = "it is a folder, not a file";
+constexpr std::string_view noFullPathReason = "the system makes no full path of it";
 
 // Enough tries that only a folder full of leftovers runs out.
 constexpr std::uint32_t temporaryAttempts = 100;
@@ -130,14 +131,18 @@ Result<void> writeAndFlush(HANDLE file, std::string_view bytes) {
 } // namespace
 
 Result<std::wstring> diskFileTarget(const std::wstring& path) {
+    // A name of blanks alone has no full path, and the call fails without setting a code: the
+    // thread's code is cleared first, so that an older one is not taken for its reason.
+    SetLastError(ERROR_SUCCESS);
     const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (needed == 0) {
-        return std::unexpected(systemError(GetLastError()));
+        return std::unexpected(systemError(GetLastError(), noFullPathReason));
     }
     std::vector<wchar_t> buffer(needed);
+    SetLastError(ERROR_SUCCESS);
     const DWORD length = GetFullPathNameW(path.c_str(), needed, buffer.data(), nullptr);
     if (length == 0) {
-        return std::unexpected(systemError(GetLastError()));
+        return std::unexpected(systemError(GetLastError(), noFullPathReason));
     }
     // Only a current folder that changed between the two calls makes the path longer; the
     // system sets no error for it.

@@ -6,8 +6,9 @@
 #include "report/row_format.h"
 
 // report/ owns the printed table: which rows, in which order (here), the row format
-// (row_format.h) and the cache rows with their labels and sizes (cache_rows.h). It reads a
-// finished cpuInfo and writes through an OutputSink; it never collects anything.
+// (row_format.h), the cache rows with their labels and sizes (cache_rows.h), and what a failure
+// to write the output means for the run (checked_output.h). It reads a finished cpuInfo and
+// writes through an OutputSink; it never collects anything.
 
 namespace chipsheet {
 

@@ -48,11 +48,16 @@ std::string systemMessage(std::uint32_t code) {
     return errorCodeText(code, systemMessageText);
 }
 
-Error systemError(std::string_view what, std::uint32_t code) {
-    return Error(std::string(what) + ": " + systemMessage(code), code);
+Error systemError(std::string_view what, std::uint32_t code, std::string_view ownReason) {
+    Error error = systemError(code, ownReason);
+    error.message = std::string(what) + ": " + error.message;
+    return error;
 }
 
-Error systemError(std::uint32_t code) {
+Error systemError(std::uint32_t code, std::string_view ownReason) {
+    if (code == 0) {
+        return Error(std::string(ownReason));
+    }
     return Error(systemMessage(code), code);
 }
 

@@ -21,9 +21,15 @@ std::optional<std::string> systemMessageText(std::uint32_t code);
 // The same text, or "winapi error #N" when there is none.
 std::string systemMessage(std::uint32_t code);
 
-// The error of a failed call: what failed, ": " and systemMessage's text for the code. Without
-// what, the text alone, for a caller whose own caller says what failed.
-Error systemError(std::string_view what, std::uint32_t code);
-Error systemError(std::uint32_t code);
+// What a failed call that left no code (0, whose text is the system's word for success) says
+// in place of the system's text, unless its caller knows the reason better.
+inline constexpr std::string_view noCodeReason = "the system gave no reason";
+
+// The error of a failed call: what failed, ": " and systemMessage's text for the code, which the
+// error keeps. Without what, the text alone, for a caller whose own caller says what failed. A
+// code of 0 gives ownReason instead and no code: a failure never reads as a success.
+Error systemError(std::string_view what, std::uint32_t code,
+                  std::string_view ownReason = noCodeReason);
+Error systemError(std::uint32_t code, std::string_view ownReason = noCodeReason);
 
 } // namespace chipsheet
