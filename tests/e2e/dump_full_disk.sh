@@ -6,11 +6,7 @@ source "$(dirname "$0")/lib/common.sh"
 source "$(dirname "$0")/lib/dump.sh"
 source "$(dirname "$0")/lib/stand_in_shell.sh"
 
-disk=$work_dir/disk
-mkdir -p "$disk"
-[ "$(id -u)" = 0 ] || skip "mounting a small disk needs root"
-unshare -m mount -t tmpfs -o size=4k chipsheet-probe "$disk" 2>"$work_dir/probe.err" ||
-    skip "no private mount namespace with a tmpfs here: $(head -n 1 "$work_dir/probe.err")"
+small_disk_folder
 
 target=$(windows_path "$disk/machine.dump")
 

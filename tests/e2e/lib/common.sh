@@ -51,6 +51,16 @@ skip() {
     exit 77
 }
 
+# The folder $disk, made for lib/on_small_disk.sh, once this host is seen to mount a tmpfs in a
+# private mount namespace; skips the test where it cannot.
+small_disk_folder() {
+    disk=$work_dir/disk
+    mkdir -p "$disk"
+    [ "$(id -u)" = 0 ] || skip "mounting a small disk needs root"
+    unshare -m mount -t tmpfs -o size=4k chipsheet-probe "$disk" 2>"$work_dir/probe.err" ||
+        skip "no private mount namespace with a tmpfs here: $(head -n 1 "$work_dir/probe.err")"
+}
+
 # Runs chipsheet.exe with its output in a file (a pipe could be held open by Wine's
 # services while a server is kept alive). Prefix words such as "taskset -c 0" go first.
 #   run_chipsheet OUT_FILE [PREFIX_WORDS...]; sets $status
