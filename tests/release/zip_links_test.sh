@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The zip's documents as scripts/release writes them from this work tree pass the zip's check
+# What the zip holds but the programs, as scripts/release writes it from this work tree: the
+# module's folder, with each file of the module and no other, and a module whose manifest's
+# FileList names a file it lacks, or no files, is refused. The zip's documents pass its check
 # (scripts/check-zip-links): the README's section for readers of the source tree, which holds the test
 # command that .ci/run runs, gives way to a line that points to the project's home, the zip's
 # own name stands wherever the repository's README says chipsheet-VERSION-windows-x86_64.zip, so
@@ -17,9 +19,11 @@ begin='<!-- repository only: begin -->'
 end='<!-- repository only: end -->'
 
 documents=$work_dir/documents
-"$repository/scripts/release" --documents "$documents" || fail "scripts/release --documents failed"
-"$repository/scripts/release" --documents "$work_dir/again" || fail "the second --documents failed"
+"$repository/scripts/release" --files "$documents" || fail "scripts/release --files failed"
+"$repository/scripts/release" --files "$work_dir/again" || fail "the second --files failed"
 diff -r "$documents" "$work_dir/again" >&2 || fail "two writings of the documents differ"
+diff -r "$repository/powershell/Chipsheet" "$documents/Chipsheet" >&2 ||
+    fail "the zip's module folder is not the module's"
 
 source_readme=$repository/README.md
 readme=$documents/README.md
@@ -58,14 +62,14 @@ fi
 tree=$work_dir/tree
 mkdir -p "$tree/scripts"
 cp -r "$repository/README.md" "$repository/LICENSE" "$repository/THIRD-PARTY-NOTICES.txt" \
-    "$repository/CMakeLists.txt" "$repository/docs" "$tree/"
+    "$repository/CMakeLists.txt" "$repository/docs" "$repository/powershell" "$tree/"
 cp "$repository/scripts/release" "$tree/scripts/"
 while IFS='@' read -r case script; do
     cp "$source_readme" "$tree/README.md"
     sed -i "$script" "$tree/README.md"
     cmp -s "$tree/README.md" "$source_readme" && fail "$case: the sed script changed nothing"
     status=0
-    output=$("$tree/scripts/release" --documents "$work_dir/refused" 2>&1) || status=$?
+    output=$("$tree/scripts/release" --files "$work_dir/refused" 2>&1) || status=$?
     [ "$status" = 1 ] || fail "$case: status $status, expected 1; printed: $output"
     grep -qF "README.md must hold the line '$begin' once" <<<"$output" ||
         fail "$case: printed '$output', expected the rule for the section"
@@ -74,6 +78,23 @@ no beginning@/^$begin\$/d
 no end@/^$end\$/d
 the end first@/^$begin\$/d;/^$end\$/a $begin
 a second beginning@\$a $begin
+CASES
+cp "$source_readme" "$tree/README.md"
+
+# A module whose manifest names a file it lacks, or lists no files in its one form.
+manifest=$tree/powershell/Chipsheet/Chipsheet.psd1
+while IFS='@' read -r case script expected; do
+    cp "$repository/powershell/Chipsheet/Chipsheet.psd1" "$manifest"
+    sed -i "$script" "$manifest"
+    cmp -s "$manifest" "$repository/powershell/Chipsheet/Chipsheet.psd1" &&
+        fail "$case: the sed script changed nothing"
+    status=0
+    output=$("$tree/scripts/release" --files "$work_dir/refused" 2>&1) || status=$?
+    [ "$status" = 1 ] || fail "$case: status $status, expected 1; printed: $output"
+    grep -qF -- "$expected" <<<"$output" || fail "$case: printed '$output', expected '$expected'"
+done <<CASES
+a file the module lacks@s/'ReportRows.ps1'/'Rows.ps1'/@FileList names Rows.ps1, which the module lacks
+no FileList@s/FileList = /Files = /@must name the module's files in FileList = @('NAME', ...)
 CASES
 
 # make_zip DIR: the zip of DIR's files, as work_dir/zips/NAME.
