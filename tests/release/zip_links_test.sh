@@ -8,8 +8,9 @@
 # that its install lines run as pasted, and nothing else changes; writing them twice gives the
 # same bytes, and a README whose section is not whole is refused. Then a zip of them with good links and harmless names of every form passes the
 # check, and zips broken in each way the check must catch fail it, naming what is wrong: broken
-# links, and names of the source tree in text, in code and in a link, among them the
-# repository's README as it is.
+# links, and names of the source tree in text, in code, in a link and in a module file, among
+# them the repository's README as it is; a signed module file's signature block, base64, names
+# nothing, but the same lines in the README do.
 #   zip_links_test.sh VERSION
 source "$(dirname "$0")/../lib/test_script.sh"
 version=$1
@@ -130,7 +131,10 @@ EOF
 cat >"$work_dir/good-page.md" <<'EOF'
 In PowerShell, in that folder: `.\chipsheet-dump.exe`, `./chipsheet.exe` or `.\docs\flags.md`.
 EOF
-changed_zip "cat '$work_dir/good.md' >>README.md && cat '$work_dir/good-page.md' >>docs/verifying.md"
+# A signed module file's signature block is base64, whose runs may read as paths of the tree.
+printf '%s\r\n' '' '# SIG # Begin signature block' '# MIIF+cmd/x+Tests/AB9' \
+    '# SIG # End signature block' >"$work_dir/signature.txt"
+changed_zip "cat '$work_dir/good.md' >>README.md && cat '$work_dir/good-page.md' >>docs/verifying.md && cat '$work_dir/signature.txt' >>Chipsheet/Chipsheet.psm1"
 output=$(bash "$zip_links" "$work_dir/zips/$zip" 2>&1) || fail "good links and names: $output"
 
 # Each case: the shell command that breaks a copy of the documents (run in it), and what the
@@ -158,6 +162,8 @@ a broken link in another document@echo '[x](../tests/)' >>docs/flags.md@../tests
 another version's zip@echo 'chipsheet-0.0.0-windows-x86_64.zip' >>README.md@the project's version is $version (--version)
 no README@rm README.md@holds no README.md
 a path in a code span@echo 'Replayed from \`tests/machines/i7-8700-windows10.dump\`.' >>README.md@README.md:$(next README.md): tests/machines/i7-8700-windows10.dump: $path
+a path in a module file@echo '# see cmd/chipsheet/main.cpp' >>Chipsheet/Chipsheet.psm1@Chipsheet/Chipsheet.psm1:$(next Chipsheet/Chipsheet.psm1): cmd/chipsheet/main.cpp: $path
+a signature block in the README@cat '$work_dir/signature.txt' >>README.md@README.md:$(($(next README.md) + 2)): cmd/x: $path
 a path in the text@echo 'The corpus is in docs/corpus.md.' >>README.md@README.md:$(next README.md): docs/corpus.md: $path
 a folder@echo 'The tests/ folder holds them.' >>README.md@README.md:$(next README.md): tests/: $path
 a path with a wildcard@echo 'Each tests/machines/*.dump is a test.' >>README.md@README.md:$(next README.md): tests/machines/*.dump: $path
