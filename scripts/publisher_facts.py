@@ -168,7 +168,8 @@ def readme_lines(facts):
                            f"scoop install {bucket}/chipsheet"),
             "",
             "Either puts the commands `chipsheet` and `chipsheet-dump` on your `path`, for every",
-            "console opened after.",
+            "console opened after. Scoop also installs the `Chipsheet` module; winget cannot: for",
+            "the module, use the install lines below instead of winget.",
         ]
     return [README_BEGIN, *body, README_END]
 

@@ -1,4 +1,4 @@
-# The Chipsheet module's manifest; its version is the project's (tests/powershell checks it).
+# The Chipsheet module's manifest; its version is the project's, which the module's tests check.
 @{
     RootModule = 'Chipsheet.psm1'
     ModuleVersion = '0.1.0'

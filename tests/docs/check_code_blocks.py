@@ -14,7 +14,7 @@ classify, and fails it.
 With --powershell, each `powershell` block is parsed by PowerShell's own parser, and each one
 without the marker is run by pwsh, on its own, with every error fatal and no variable used
 unset, in a scratch folder of its own that holds what the blocks name: the release's files as
-scripts/release names them (the zip, both programs and SHA256SUMS), with `chipsheet` and
+scripts/release names them (the zip, both programs, the module and SHA256SUMS), with `chipsheet` and
 `chipsheet-dump` commands on the path that run the Windows programs under Wine, and the
 module of ROOT/powershell on PSModulePath. The zip's name in a block is given this version, as
 the release gives it. From the environment: CHIPSHEET_VERSION, and, to run the programs,
@@ -139,11 +139,12 @@ foreach ($block in (Get-Content -Raw $env:CHIPSHEET_BLOCKS | ConvertFrom-Json)) 
     return [tuple(line.split("\t", 1)) for line in result.stdout.splitlines() if "\t" in line]
 
 
-def release_folder(version, folder):
-    """The release's files, as scripts/release names them: its zip (the programs and the zip's
-    documents, as the release writes them), the programs and SHA256SUMS."""
+def release_folder(root, version, folder):
+    """The release's files, as scripts/release names them: its zip (the programs and what the
+    release writes beside them, the documents and the module), the programs and the module's
+    folder, and SHA256SUMS of each file beside it."""
     documents_dir = folder.parent / "documents"
-    subprocess.run([str(RELEASE), "--documents", str(documents_dir)], check=True)
+    subprocess.run([str(RELEASE), "--files", str(documents_dir)], check=True)
     folder.mkdir()
     programs = [(os.environ.get("CHIPSHEET_EXE"), "chipsheet.exe"),
                 (os.environ.get("CHIPSHEET_DUMP_EXE"), "chipsheet-dump.exe")]
@@ -156,7 +157,12 @@ def release_folder(version, folder):
         for document in sorted(documents_dir.rglob("*")):
             if document.is_file():
                 archive.write(document, str(document.relative_to(documents_dir)))
-    sums = [zip_name] + [name for _, name in programs]
+    modules = sorted(path.name for path in (root / "powershell").iterdir() if path.is_dir())
+    for module in modules:
+        shutil.copytree(documents_dir / module, folder / module)
+    sums = [zip_name] + [name for _, name in programs] + [
+        str(path.relative_to(folder)) for module in modules
+        for path in sorted((folder / module).rglob("*")) if path.is_file()]
     (folder / "SHA256SUMS").write_text("".join(
         f"{hashlib.sha256((folder / name).read_bytes()).hexdigest()}  {name}\n" for name in sums))
 
@@ -232,7 +238,7 @@ def main(arguments):
             errors = parse_errors(pwsh, blocks, scratch)
             problems += [f"{place}: PowerShell's parser: {message}" for place, message in errors]
             unparsed = {place for place, _ in errors}
-            release_folder(version, scratch / "release")
+            release_folder(root, version, scratch / "release")
             command_folder(scratch / "commands")
             for number, (place, marked, text) in enumerate(blocks):
                 if marked or place in unparsed:

@@ -16,7 +16,8 @@ let a wrong first one through here.
 Then what the schemas cannot know: every field that scripts/write-manifests writes holds what it
 must, the hash the zip's, the version project()'s, the addresses the facts' (Scoop's checkver the
 facts' repository or home page, its autoupdate the checksums beside the zip), the description
-the writer's, and both programs are named, each with its command.
+the writer's, and both programs are named, each with its command; Scoop also installs the zip's
+PowerShell module, moving its files into the app's folder, which Scoop links as the module.
 
 Prints one line per problem, "FILE: what is wrong", and exits with status 1 when there is any;
 status 2 when an input cannot be read.
@@ -164,6 +165,8 @@ SCOOP = {
         ]},
         "bin": {"anyOf": [{"type": str},
                           {"type": list, "minItems": 1, "items": SCOOP_STRINGS}]},
+        "pre_install": SCOOP_STRINGS,
+        "psmodule": {"type": dict, "properties": {"name": {"type": str}}},
         "checkver": {"anyOf": [
             {"type": str, "format": "regex"},
             {"type": dict, "properties": {"github": URI, "url": URI,
@@ -242,6 +245,12 @@ def checkver_for(facts, version):
 
     return fits, f"the home page {facts['HOME_PAGE']} with a regex that finds the version in " \
                  f"the zip's name"
+
+
+def zip_module(zipped):
+    """The PowerShell module of the zip: the one folder NAME that holds NAME.psd1."""
+    modules = {name.split("/")[0] for name in zipped if re.fullmatch(r"([^/]+)/\1\.psd1", name)}
+    return modules.pop() if len(modules) == 1 else None
 
 
 def is_uri(value):
@@ -465,6 +474,14 @@ def main():
         bins = bins if isinstance(bins, list) else [bins]
         if sorted(item if isinstance(item, str) else str(item) for item in bins) != sorted(PROGRAMS):
             check.fail(scoop_name, f"bin must be {sorted(PROGRAMS)}, not {scoop.get('bin')!r}")
+        module = zip_module(zipped)
+        check.equal(scoop_name, "psmodule", scoop.get("psmodule"), {"name": module},
+                    "the zip's module,")
+        # Scoop links its modules folder's NAME to the app's folder, where PowerShell looks for
+        # NAME.psd1: the module's files must move there from their folder first.
+        moved = f'Move-Item "$dir\\{module}\\*" "$dir"; Remove-Item "$dir\\{module}"'
+        check.equal(scoop_name, "pre_install", scoop.get("pre_install"), moved,
+                    "the move of the module's files into the app's folder,")
         fits, wanted = checkver_for(facts, version)
         if not fits(scoop.get("checkver")):
             check.fail(scoop_name, f"checkver is {scoop.get('checkver')!r}, not {wanted}")
@@ -481,6 +498,9 @@ def main():
     missing = sorted(set(PROGRAMS) - zipped)
     if missing:
         check.fail(zip_path.name, f"holds no {', '.join(missing)}, which the manifests name")
+    if zip_module(zipped) is None:
+        check.fail(zip_path.name, "holds no one PowerShell module, a folder NAME with NAME.psd1, "
+                   "which the Scoop manifest installs")
 
     for problem in check.problems:
         print(problem)

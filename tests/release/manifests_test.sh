@@ -1,24 +1,20 @@
 #!/usr/bin/env bash
-# The release's manifest step (scripts/write-manifests) on a small zip, with no build: with the
-# facts unset it writes nothing; with made-up facts, for a release on GitHub and one elsewhere,
-# it writes the winget manifest set and the Scoop manifest, the same bytes twice, and they pass
-# check_manifests.py. Then manifests broken in each way the check must catch fail it, naming
+# The release's manifest step (scripts/write-manifests) on a small zip of stand-ins for the
+# programs and the module, with no build: with the facts unset it writes nothing; with made-up
+# facts, for a release on GitHub and one elsewhere, it writes the winget manifest set and the
+# Scoop manifest, the same bytes twice, and they pass check_manifests.py. Then manifests broken in each way the check must catch fail it, naming
 # what is wrong, and inputs the step must refuse are refused.
 #   manifests_test.sh
 source "$(dirname "$0")/../lib/test_script.sh"
 source "$(dirname "$0")/../lib/made_up_facts.sh"
+source "$(dirname "$0")/../lib/stand_in_zip.sh"
 repository=$(cd "$(dirname "$0")/../.." && pwd)
 write=$repository/scripts/write-manifests
 check=$repository/tests/release/check_manifests.py
 version=$(sed -n 's/^project(chipsheet VERSION \([0-9.]*\)[ )].*/\1/p' "$repository/CMakeLists.txt")
 [ -n "$version" ] || fail "no project version in CMakeLists.txt"
 
-# A zip of the release's name that holds stand-ins for the programs.
-mkdir "$work_dir/stage"
-printf 'MZ chipsheet stand-in\n' >"$work_dir/stage/chipsheet.exe"
-printf 'MZ chipsheet-dump stand-in\n' >"$work_dir/stage/chipsheet-dump.exe"
-zip=$work_dir/chipsheet-$version-windows-x86_64.zip
-(cd "$work_dir/stage" && /usr/bin/python3 -m zipfile -c "$zip" chipsheet.exe chipsheet-dump.exe)
+zip=$(stand_in_zip "$work_dir" "$version")
 sha256=$(sha256sum "$zip" | cut -d ' ' -f 1)
 
 unset_facts "$work_dir/unset.env"
@@ -113,6 +109,11 @@ another description for Scoop@edit_json 'm["description"] = "Shows the processor
 another description for winget@sed -i "s/^ShortDescription: .*/ShortDescription: 'Shows the processor.'/" $id.locale.en-US.yaml@$id.locale.en-US.yaml: ShortDescription is 'Shows the processor.', not scripts/write-manifests'
 another package name@sed -i 's/^PackageName: .*/PackageName: cpuinfo/' $id.locale.en-US.yaml@$id.locale.en-US.yaml: PackageName is 'cpuinfo', not the program's 'chipsheet'
 a key that is a list@printf '? [1, 2]\\n: 3\\n' >>$id.yaml@$id.yaml: is not YAML: while constructing a mapping
+the module left out for Scoop@edit_json 'del m["psmodule"]'@chipsheet.json: psmodule is None, not the zip's module, {'name': 'Chipsheet'}
+a module of another name for Scoop@edit_json 'm["psmodule"]["name"] = "chipsheet-module"'@chipsheet.json: psmodule is {'name': 'chipsheet-module'}, not the zip's module
+a module field Scoop does not know@edit_json 'm["psmodule"]["path"] = "Chipsheet"'@chipsheet.json: psmodule.path: not a field that the release writes
+the module's files left in their folder@edit_json 'del m["pre_install"]'@chipsheet.json: pre_install is None, not the move of the module's files into the app's folder
+the module's empty folder left behind@edit_json 'm["pre_install"] = m["pre_install"].split(";")[0]'@chipsheet.json: pre_install is 'Move-Item
 another locale in both files@sed -i 's/^DefaultLocale: .*/DefaultLocale: en-GB/' $id.yaml && sed -i 's/^PackageLocale: .*/PackageLocale: en-GB/' $id.locale.en-US.yaml@$id.yaml: DefaultLocale is 'en-GB', not the default locale file's 'en-US'
 CASES
 # A release elsewhere: Scoop reads the home page for the newest zip's name.
@@ -128,6 +129,10 @@ mkdir "$work_dir/other"
 printf 'x' >"$work_dir/other/chipsheet.exe"
 other_zip=$work_dir/other/chipsheet-$version-windows-x86_64.zip
 (cd "$work_dir/other" && /usr/bin/python3 -m zipfile -c "$other_zip" chipsheet.exe)
+mkdir "$work_dir/no-module"
+no_module_zip=$work_dir/no-module/chipsheet-$version-windows-x86_64.zip
+cp "$zip" "$no_module_zip"
+zip -q -d "$no_module_zip" 'Chipsheet/*' >/dev/null
 github=(https://github.com/contoso/chipsheet
     https://github.com/contoso/chipsheet/releases/download/vVERSION/chipsheet-VERSION-windows-x86_64.zip)
 while IFS='@' read -r case arguments zip_file expected; do
@@ -147,6 +152,7 @@ a home that is not https@Contoso http://example.org \${github[1]} Contoso.Chipsh
 an identifier without its publisher@Contoso \${github[0]} \${github[1]} Chipsheet \${github[0]}@$zip@WINGET_ID must be a winget package identifier
 a quote in a fact@'Contoso "Tools"' \${github[0]} \${github[1]} Contoso.Chipsheet \${github[0]}@$zip@PUBLISHER_NAME may not hold '"'
 a zip without chipsheet-dump@Contoso \${github[0]} \${github[1]} Contoso.Chipsheet \${github[0]}@$other_zip@holds no chipsheet-dump.exe
-a zip of another name@Contoso \${github[0]} \${github[1]} Contoso.Chipsheet \${github[0]}@$work_dir/stage/chipsheet.exe@is not the zip of version $version
+a zip without the module@Contoso \${github[0]} \${github[1]} Contoso.Chipsheet \${github[0]}@$no_module_zip@holds no one PowerShell module
+a zip of another name@Contoso \${github[0]} \${github[1]} Contoso.Chipsheet \${github[0]}@$work_dir/other/chipsheet.exe@is not the zip of version $version
 CASES
 echo "ok: the manifests of made-up facts pass the check, the same bytes twice, and each broken one fails it"

@@ -11,6 +11,7 @@
 #   publisher_facts_test.sh
 source "$(dirname "$0")/../lib/test_script.sh"
 source "$(dirname "$0")/../lib/made_up_facts.sh"
+source "$(dirname "$0")/../lib/stand_in_zip.sh"
 repository=$(cd "$(dirname "$0")/../.." && pwd)
 lines=$repository/scripts/readme-lines
 write=$repository/scripts/write-manifests
@@ -23,12 +24,7 @@ tree=$work_dir/tree
 mkdir "$tree"
 cp -r "$repository"/{CMakeLists.txt,CMakePresets.json,cmake,cmd,scripts} "$tree/"
 
-# A zip of the release's name that holds stand-ins for the programs.
-mkdir "$work_dir/stage"
-printf 'MZ chipsheet stand-in\n' >"$work_dir/stage/chipsheet.exe"
-printf 'MZ chipsheet-dump stand-in\n' >"$work_dir/stage/chipsheet-dump.exe"
-zip=$work_dir/chipsheet-$version-windows-x86_64.zip
-(cd "$work_dir/stage" && /usr/bin/python3 -m zipfile -c "$zip" chipsheet.exe chipsheet-dump.exe)
+zip=$(stand_in_zip "$work_dir" "$version")
 
 # configure FACTS: configures the tree's release preset with FACTS as its publisher.env, into
 # configure.log; fails as the configure does. The first configure makes the build tree and each

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Signing as the release does it (scripts/sign), with a throw-away certificate authority, a
 # code-signing certificate and an RFC 3161 time-stamp authority made here: the signed programs
-# verify against that authority with a SHA-256 digest and a time stamp, still run and still show
-# their version resource and manifest; one flipped byte fails the verification. Signs the
-# programs of this build rather than a release of its own, to stay fast.
+# and the PowerShell module's files verify against that authority with a SHA-256 digest and a
+# time stamp; the programs still run and still show their version resource and manifest; each
+# module file keeps its text, ASCII, with the signature after it; one changed byte of a program
+# or of a module file fails the verification. Signs the programs of this build and the module
+# as the release writes it (scripts/release --files) rather than a release of its own, to stay
+# fast.
 source "$(dirname "$0")/../e2e/lib/common.sh"
 : "${CHIPSHEET_DUMP_EXE:?}" "${CHIPSHEET_BUILD_DIR:?}"
 sign=$(cd "$(dirname "$0")/../.." && pwd)/scripts/sign
@@ -72,10 +75,26 @@ mkdir -p "$signed/tests"
 cp "$CHIPSHEET_EXE" "$CHIPSHEET_DUMP_EXE" "$signed/"
 cp "$CHIPSHEET_BUILD_DIR/tests/unit_tests.exe" "$signed/tests/"
 "$sign" "$signed/chipsheet.exe" "$signed/chipsheet-dump.exe" || fail "scripts/sign failed"
+repository=$(cd "$(dirname "$0")/../.." && pwd -P)
+"$repository/scripts/release" --files "$work_dir/files" || fail "scripts/release --files failed"
+module=Chipsheet
+cp -r "$work_dir/files/$module" "$signed/"
+module_files=()
+for file in "$signed/$module/"*; do
+    module_files+=("$module/${file##*/}")
+done
+[ ${#module_files[@]} -gt 1 ] || fail "the module has the files ${module_files[*]}"
+"$sign" "${module_files[@]/#/$signed/}" || fail "scripts/sign failed on the module"
 
-for program in chipsheet.exe chipsheet-dump.exe; do
-    cmp -s "$signed/$program" "$(dirname "$CHIPSHEET_EXE")/$program" &&
-        fail "$program: signing left it unchanged"
+# unsigned FILE: FILE, a path in the signed folder, as it was before signing.
+unsigned() {
+    case $1 in
+    "$module"/*) echo "$work_dir/files/$1" ;;
+    *) echo "$(dirname "$CHIPSHEET_EXE")/$1" ;;
+    esac
+}
+for program in chipsheet.exe chipsheet-dump.exe "${module_files[@]}"; do
+    cmp -s "$signed/$program" "$(unsigned "$program")" && fail "$program: signing left it unchanged"
     verify "$signed/$program" || fail "$program does not verify: $(cat "$work_dir/verify.txt")"
     grep -q '^Message digest algorithm  : SHA256' "$work_dir/verify.txt" ||
         fail "$program: not a SHA-256 digest: $(grep -i 'digest algorithm' "$work_dir/verify.txt")"
@@ -83,6 +102,18 @@ for program in chipsheet.exe chipsheet-dump.exe; do
         fail "$program: not signed by the publisher's certificate"
     grep -q '^Timestamp Server Signature verification: ok' "$work_dir/verify.txt" ||
         fail "$program: no verified time stamp: $(cat "$work_dir/verify.txt")"
+done
+# PowerShell reads the module's text as it was, and checks the signature only in a file that is
+# ASCII (or UTF-8 with a byte-order mark).
+for file in "${module_files[@]}"; do
+    size=$(stat -c %s "$(unsigned "$file")")
+    cmp -s -n "$size" "$signed/$file" "$(unsigned "$file")" ||
+        fail "$file: signing changed the module's text"
+    tail -c +$((size + 1)) "$signed/$file" | tr -d '\r' | grep -v '^$' | head -n 1 |
+        grep -qxF '# SIG # Begin signature block' || fail "$file: no signature block after the text"
+    if LC_ALL=C grep -q '[^[:print:][:space:]]' "$signed/$file"; then
+        fail "$file: the signed file is not ASCII"
+    fi
 done
 # Without a time-stamp address the signature holds no time stamp.
 cp "$CHIPSHEET_EXE" "$work_dir/no-time-stamp.exe"
@@ -92,19 +123,26 @@ if grep -q '^Timestamp Server Signature verification' "$work_dir/verify.txt"; th
     fail "a time stamp without a time-stamp address"
 fi
 
-# One changed byte in the middle of the signed program, in its code.
+# One changed byte in the middle of the signed program, in its code, and in the text of a signed
+# module file: a letter in another case, which keeps the file ASCII.
 flipped=$work_dir/flipped.exe
 cp "$signed/chipsheet.exe" "$flipped"
 offset=$(($(stat -c %s "$flipped") / 2))
 byte=$(od -An -tu1 -j "$offset" -N 1 "$flipped" | tr -d ' ')
 printf "$(printf '\\%03o' $((byte ^ 0xff)))" | dd of="$flipped" bs=1 seek="$offset" conv=notrunc \
     status=none
-[ "$(cmp -l "$signed/chipsheet.exe" "$flipped" | wc -l)" = 1 ] || fail "the byte was not flipped"
-if verify "$flipped"; then
-    fail "a program with a flipped byte still verifies"
-fi
-grep -q 'MISMATCH' "$work_dir/verify.txt" ||
-    fail "the flipped byte failed the verification for another reason: $(cat "$work_dir/verify.txt")"
+script=${module_files[0]}
+flipped_script=$work_dir/flipped.${script##*.}
+sed '1s/[a-z]/\u&/' "$signed/$script" >"$flipped_script"
+for changed in "chipsheet.exe|$flipped" "$script|$flipped_script"; do
+    original=$signed/${changed%%|*} flipped=${changed#*|}
+    [ "$(cmp -l "$original" "$flipped" | wc -l)" = 1 ] || fail "$original: the byte was not flipped"
+    if verify "$flipped"; then
+        fail "${changed%%|*} with a flipped byte still verifies"
+    fi
+    grep -q 'MISMATCH' "$work_dir/verify.txt" ||
+        fail "${changed%%|*}: the flipped byte failed the verification for another reason: $(cat "$work_dir/verify.txt")"
+done
 
 # The signed programs still run: the same report as the unsigned program, and the same dump.
 # All on one processor, whose APIC ID the dump records with CPUID leaf 1.
@@ -140,7 +178,6 @@ grep -Eq '^\[  PASSED  \] [1-9][0-9]* tests?\.' "$work_dir/resources.txt" ||
 # No signing without the publisher's files, and none with a key kept in the repository, even
 # when the repository, and so scripts/sign, is reached through a symbolic link. Each case runs
 # SCRIPT.
-repository=$(cd "$(dirname "$0")/../.." && pwd -P)
 ln -s "$repository" "$work_dir/linked"
 while IFS='|' read -r case script certificate key expected; do
     cp "$CHIPSHEET_EXE" "$work_dir/refused.exe"
@@ -160,4 +197,4 @@ key named through a link to the repository|$sign|$pki/publisher.pem|$work_dir/li
 signing through a link, key named through it|$work_dir/linked/scripts/sign|$pki/publisher.pem|$work_dir/linked/LICENSE|inside the repository
 signing through a link, key by its real path|$work_dir/linked/scripts/sign|$pki/publisher.pem|$repository/LICENSE|inside the repository
 CASES
-echo "ok: signed and time-stamped, verified, flipped byte refused, programs and resources unchanged"
+echo "ok: programs and module signed and time-stamped, verified, flipped bytes refused, programs, resources and the module's text unchanged"

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The zip's documents as scripts/release writes them from this work tree pass the zip's check
+# What the zip holds but the programs, as scripts/release writes it from this work tree: the
+# module's folder, with each file of the module and no other, and a module whose manifest's
+# FileList names a file it lacks, or no files, is refused. The zip's documents pass its check
 # (scripts/check-zip-links): the README's section for readers of the source tree, which holds the test
 # command that .ci/run runs, gives way to a line that points to the project's home, the zip's
 # own name stands wherever the repository's README says chipsheet-VERSION-windows-x86_64.zip, so
 # that its install lines run as pasted, and nothing else changes; writing them twice gives the
 # same bytes, and a README whose section is not whole is refused. Then a zip of them with good links and harmless names of every form passes the
 # check, and zips broken in each way the check must catch fail it, naming what is wrong: broken
-# links, and names of the source tree in text, in code and in a link, among them the
-# repository's README as it is.
+# links, and names of the source tree in text, in code, in a link and in a module file, among
+# them the repository's README as it is; a signed module file's signature block, base64, names
+# nothing, but the same lines in the README do.
 #   zip_links_test.sh VERSION
 source "$(dirname "$0")/../lib/test_script.sh"
 version=$1
@@ -17,9 +20,11 @@ begin='<!-- repository only: begin -->'
 end='<!-- repository only: end -->'
 
 documents=$work_dir/documents
-"$repository/scripts/release" --documents "$documents" || fail "scripts/release --documents failed"
-"$repository/scripts/release" --documents "$work_dir/again" || fail "the second --documents failed"
+"$repository/scripts/release" --files "$documents" || fail "scripts/release --files failed"
+"$repository/scripts/release" --files "$work_dir/again" || fail "the second --files failed"
 diff -r "$documents" "$work_dir/again" >&2 || fail "two writings of the documents differ"
+diff -r "$repository/powershell/Chipsheet" "$documents/Chipsheet" >&2 ||
+    fail "the zip's module folder is not the module's"
 
 source_readme=$repository/README.md
 readme=$documents/README.md
@@ -58,14 +63,14 @@ fi
 tree=$work_dir/tree
 mkdir -p "$tree/scripts"
 cp -r "$repository/README.md" "$repository/LICENSE" "$repository/THIRD-PARTY-NOTICES.txt" \
-    "$repository/CMakeLists.txt" "$repository/docs" "$tree/"
+    "$repository/CMakeLists.txt" "$repository/docs" "$repository/powershell" "$tree/"
 cp "$repository/scripts/release" "$tree/scripts/"
 while IFS='@' read -r case script; do
     cp "$source_readme" "$tree/README.md"
     sed -i "$script" "$tree/README.md"
     cmp -s "$tree/README.md" "$source_readme" && fail "$case: the sed script changed nothing"
     status=0
-    output=$("$tree/scripts/release" --documents "$work_dir/refused" 2>&1) || status=$?
+    output=$("$tree/scripts/release" --files "$work_dir/refused" 2>&1) || status=$?
     [ "$status" = 1 ] || fail "$case: status $status, expected 1; printed: $output"
     grep -qF "README.md must hold the line '$begin' once" <<<"$output" ||
         fail "$case: printed '$output', expected the rule for the section"
@@ -74,6 +79,23 @@ no beginning@/^$begin\$/d
 no end@/^$end\$/d
 the end first@/^$begin\$/d;/^$end\$/a $begin
 a second beginning@\$a $begin
+CASES
+cp "$source_readme" "$tree/README.md"
+
+# A module whose manifest names a file it lacks, or lists no files in its one form.
+manifest=$tree/powershell/Chipsheet/Chipsheet.psd1
+while IFS='@' read -r case script expected; do
+    cp "$repository/powershell/Chipsheet/Chipsheet.psd1" "$manifest"
+    sed -i "$script" "$manifest"
+    cmp -s "$manifest" "$repository/powershell/Chipsheet/Chipsheet.psd1" &&
+        fail "$case: the sed script changed nothing"
+    status=0
+    output=$("$tree/scripts/release" --files "$work_dir/refused" 2>&1) || status=$?
+    [ "$status" = 1 ] || fail "$case: status $status, expected 1; printed: $output"
+    grep -qF -- "$expected" <<<"$output" || fail "$case: printed '$output', expected '$expected'"
+done <<CASES
+a file the module lacks@s/'ReportRows.ps1'/'Rows.ps1'/@FileList names Rows.ps1, which the module lacks
+no FileList@s/FileList = /Files = /@must name the module's files in FileList = @('NAME', ...)
 CASES
 
 # make_zip DIR: the zip of DIR's files, as work_dir/zips/NAME.
@@ -109,7 +131,10 @@ EOF
 cat >"$work_dir/good-page.md" <<'EOF'
 In PowerShell, in that folder: `.\chipsheet-dump.exe`, `./chipsheet.exe` or `.\docs\flags.md`.
 EOF
-changed_zip "cat '$work_dir/good.md' >>README.md && cat '$work_dir/good-page.md' >>docs/verifying.md"
+# A signed module file's signature block is base64, whose runs may read as paths of the tree.
+printf '%s\r\n' '' '# SIG # Begin signature block' '# MIIF+cmd/x+Tests/AB9' \
+    '# SIG # End signature block' >"$work_dir/signature.txt"
+changed_zip "cat '$work_dir/good.md' >>README.md && cat '$work_dir/good-page.md' >>docs/verifying.md && cat '$work_dir/signature.txt' >>Chipsheet/Chipsheet.psm1"
 output=$(bash "$zip_links" "$work_dir/zips/$zip" 2>&1) || fail "good links and names: $output"
 
 # Each case: the shell command that breaks a copy of the documents (run in it), and what the
@@ -137,6 +162,8 @@ a broken link in another document@echo '[x](../tests/)' >>docs/flags.md@../tests
 another version's zip@echo 'chipsheet-0.0.0-windows-x86_64.zip' >>README.md@the project's version is $version (--version)
 no README@rm README.md@holds no README.md
 a path in a code span@echo 'Replayed from \`tests/machines/i7-8700-windows10.dump\`.' >>README.md@README.md:$(next README.md): tests/machines/i7-8700-windows10.dump: $path
+a path in a module file@echo '# see cmd/chipsheet/main.cpp' >>Chipsheet/Chipsheet.psm1@Chipsheet/Chipsheet.psm1:$(next Chipsheet/Chipsheet.psm1): cmd/chipsheet/main.cpp: $path
+a signature block in the README@cat '$work_dir/signature.txt' >>README.md@README.md:$(($(next README.md) + 2)): cmd/x: $path
 a path in the text@echo 'The corpus is in docs/corpus.md.' >>README.md@README.md:$(next README.md): docs/corpus.md: $path
 a folder@echo 'The tests/ folder holds them.' >>README.md@README.md:$(next README.md): tests/: $path
 a path with a wildcard@echo 'Each tests/machines/*.dump is a test.' >>README.md@README.md:$(next README.md): tests/machines/*.dump: $path
