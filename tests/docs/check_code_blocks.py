@@ -139,7 +139,7 @@ foreach ($block in (Get-Content -Raw $env:CHIPSHEET_BLOCKS | ConvertFrom-Json)) 
     return [tuple(line.split("\t", 1)) for line in result.stdout.splitlines() if "\t" in line]
 
 
-def release_folder(root, version, folder):
+def release_folder(version, folder):
     """The release's files, as scripts/release names them: its zip (the programs and what the
     release writes beside them, the documents and the module), the programs and the module's
     folder, and SHA256SUMS of each file beside it."""
@@ -157,7 +157,10 @@ def release_folder(root, version, folder):
         for document in sorted(documents_dir.rglob("*")):
             if document.is_file():
                 archive.write(document, str(document.relative_to(documents_dir)))
-    modules = sorted(path.name for path in (root / "powershell").iterdir() if path.is_dir())
+    # The release puts each module folder of the zip beside it too; a module folder is one that
+    # holds its manifest.
+    modules = sorted(path.name for path in documents_dir.iterdir()
+                     if (path / f"{path.name}.psd1").is_file())
     for module in modules:
         shutil.copytree(documents_dir / module, folder / module)
     sums = [zip_name] + [name for _, name in programs] + [
@@ -238,7 +241,7 @@ def main(arguments):
             errors = parse_errors(pwsh, blocks, scratch)
             problems += [f"{place}: PowerShell's parser: {message}" for place, message in errors]
             unparsed = {place for place, _ in errors}
-            release_folder(root, version, scratch / "release")
+            release_folder(version, scratch / "release")
             command_folder(scratch / "commands")
             for number, (place, marked, text) in enumerate(blocks):
                 if marked or place in unparsed:
