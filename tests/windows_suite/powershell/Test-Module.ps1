@@ -18,6 +18,7 @@ param(
 )
 $ErrorActionPreference = 'Stop'
 . (Join-Path $PSScriptRoot 'Checks.ps1')
+. (Join-Path $PSScriptRoot 'ProgramOutput.ps1')
 Import-Module (Join-Path $PSScriptRoot 'Chipsheet\Chipsheet.psd1') -Force
 
 $machine = [System.Environment]::MachineName
@@ -34,25 +35,6 @@ $rowProperties = @{
     'NUMA node(s)' = 'NUMANodes'; 'CPU max MHz' = 'CPUMaxMHz'; 'L1d cache' = 'L1dCache'
     'L1i cache' = 'L1iCache'; 'L2 cache' = 'L2Cache'; 'L3 cache' = 'L3Cache'
     'Virtualization' = 'Virtualization'; 'Hypervisor' = 'Hypervisor'; 'Flags' = 'Flags'
-}
-
-# The program's standard output, byte for byte, in a file of the scratch folder.
-function Save-ProgramOutput([string] $Path, [string] $File) {
-    $start = New-Object System.Diagnostics.ProcessStartInfo
-    $start.FileName = $Path
-    $start.UseShellExecute = $false
-    $start.RedirectStandardInput = $true
-    $start.RedirectStandardOutput = $true
-    $process = [System.Diagnostics.Process]::Start($start)
-    try {
-        $process.StandardInput.Close()
-        $output = [System.IO.File]::Create($File)
-        try { $process.StandardOutput.BaseStream.CopyTo($output) } finally { $output.Dispose() }
-        $process.WaitForExit()
-        Assert-Equal $process.ExitCode 0 "the exit status of $Path"
-    } finally {
-        $process.Dispose()
-    }
 }
 
 function ConvertTo-CsvLines($Objects) {
