@@ -12,9 +12,11 @@
 # status 1 when a check failed or none passed.
 param(
     [Parameter(Mandatory = $true)] [string] $Release,
-    [string] $Program = (Join-Path (Split-Path $PSScriptRoot -Parent) 'chipsheet.exe')
+    [string] $Program
 )
 $ErrorActionPreference = 'Stop'
+# The defaults, beside this script.
+if (-not $Program) { $Program = Join-Path (Split-Path $PSScriptRoot -Parent) 'chipsheet.exe' }
 . (Join-Path $PSScriptRoot 'Checks.ps1')
 . (Join-Path $PSScriptRoot 'FencedBlocks.ps1')
 . (Join-Path $PSScriptRoot 'ProgramOutput.ps1')

@@ -13,10 +13,13 @@
 # refuses), that check is a skip that says why. Prints one line per check and a summary
 # (Checks.ps1); exits with status 1 when a check failed or none passed.
 param(
-    [string] $Program = (Join-Path (Split-Path $PSScriptRoot -Parent) 'chipsheet.exe'),
-    [string] $Reports = (Join-Path $PSScriptRoot 'reports')
+    [string] $Program,
+    [string] $Reports
 )
 $ErrorActionPreference = 'Stop'
+# The defaults, beside this script.
+if (-not $Program) { $Program = Join-Path (Split-Path $PSScriptRoot -Parent) 'chipsheet.exe' }
+if (-not $Reports) { $Reports = Join-Path $PSScriptRoot 'reports' }
 . (Join-Path $PSScriptRoot 'Checks.ps1')
 . (Join-Path $PSScriptRoot 'ProgramOutput.ps1')
 Import-Module (Join-Path $PSScriptRoot 'Chipsheet\Chipsheet.psd1') -Force
