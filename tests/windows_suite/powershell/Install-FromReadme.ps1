@@ -45,9 +45,14 @@ function Read-ZipEntry([string] $Zip, [string] $Name) {
 # itself, and the path from the registry. Its standard output as UTF-8 text, and its status.
 function Invoke-NewSession([string] $Script) {
     $start = New-Object System.Diagnostics.ProcessStartInfo
-    $start.FileName = [System.Diagnostics.Process]::GetCurrentProcess().MainModule.FileName
+    # The edition's own program, which this process may only host.
+    $start.FileName = Join-Path $PSHOME 'powershell.exe'
+    if ($PSVersionTable.PSEdition -eq 'Core') {
+        $start.FileName = Join-Path $PSHOME 'pwsh'
+        if ([System.Environment]::OSVersion.Platform -eq 'Win32NT') { $start.FileName += '.exe' }
+    }
     $encoded = [Convert]::ToBase64String([System.Text.Encoding]::Unicode.GetBytes($Script))
-    $start.Arguments = "-NoLogo -NoProfile -NonInteractive -EncodedCommand $encoded"
+    $start.Arguments = "-NoLogo -NoProfile -NonInteractive -OutputFormat Text -EncodedCommand $encoded"
     $start.UseShellExecute = $false
     $start.RedirectStandardInput = $true
     $start.RedirectStandardOutput = $true
