@@ -24,7 +24,9 @@ is any (2 on a usage error, or when PyYAML or GitHub's parser cannot run):
   continue-on-error on the step or its job, and no if: on a job its job needs, however
   indirectly; no env: of the workflow, the job, its container or the step sets a variable
   that makes a test program run fewer tests or none, and no step before it in its job names
-  one (GITHUB_ENV would set it); run.cmd runs from the folder the suite is downloaded to;
+  one (GITHUB_ENV would set it); run.cmd and the suite's PowerShell scripts run from the
+  folder the suite is downloaded to. A fault that several of them share (their job's, or a
+  step's before them) is one problem that names them all;
 - a re-run can upload every artifact again (a name with github.run_attempt, or overwrite:
   true), and an uploaded path is one the job makes: in a preset's folder, a preset that it
   or a repository script it runs builds; in a job that checks nothing out, a folder that a
@@ -85,7 +87,11 @@ EXPECTED = {
 # The steps whose failure is a workflow's verdict: the job, the program the step runs, and the
 # shells it may run under (None: the default). A new step of the Windows suite is one more row.
 VERDICTS = {
-    "ci.yml": [("linux", ".ci/run", {None, "bash", "sh"}), ("windows", "run.cmd", {"cmd"})],
+    "ci.yml": [("linux", ".ci/run", {None, "bash", "sh"}), ("windows", "run.cmd", {"cmd"}),
+               ("windows", "powershell/Test-Module.ps1", {"powershell"}),
+               ("windows", "powershell/Test-Module.ps1", {"pwsh"}),
+               ("windows", "powershell/Install-FromReadme.ps1", {"powershell"}),
+               ("windows", "powershell/Install-FromReadme.ps1", {"pwsh"})],
 }
 # Variables that make a test program run some of its tests or none: GoogleTest takes each of
 # its flags (filter, repeat, shards, a flag file) from GTEST_*, and a filter from Bazel's
@@ -386,6 +392,13 @@ def check_verdicts(workflow):
     job and so the run; nothing skips it or makes it run fewer tests; in a job that checks
     nothing out, it runs where an artifact was put."""
     verdicts = VERDICTS.get(workflow.name, [])
+    # What is wrong with several verdict steps at one place (their job, a step before them) is
+    # one problem that names them all: {program} in a message stands for their names.
+    said = {}
+
+    def say(place, message):
+        said.setdefault((place, message), []).append(program)
+
     for name in test_filters(workflow.data) if verdicts else ():
         workflow.problem("", f"env: {name} can make the tests of every job run fewer or none")
     for job_id, program, shells in verdicts:
@@ -396,7 +409,7 @@ def check_verdicts(workflow):
         runs = re.compile(rf"(^|[\s/\\]){re.escape(program)}(\s|$)")
         found = [i for i, s in enumerate(steps) if runs.search(run_of(s))]
         if not found:
-            workflow.problem(f"job {job_id}", f"no step runs {program}")
+            say(f"job {job_id}", f"no step runs {{program}}")
             continue
         # A program run under several shells has a row for each: this row's step is the one
         # under its shells.
@@ -406,45 +419,49 @@ def check_verdicts(workflow):
         where = workflow.step_place(job_id, index, step)
         lines = [line.strip() for line in run_of(step).splitlines() if line.strip()]
         if len(lines) != 1 or lines[0].split()[0] != program or set(lines[0]) & OPERATORS:
-            workflow.problem(where, f"runs more than {program}, which can hide its failure: "
+            say(where, f"runs more than {{program}}, which can hide its failure: "
                              "run it alone")
         for place, holder in ((f"job {job_id}", job), (where, step)):
             if "if" in holder:
                 condition = json.dumps(holder["if"]).strip('"')
-                workflow.problem(place, f"if: {condition} can skip {program}, whose failure "
+                say(place, f"if: {condition} can skip {{program}}, whose failure "
                                  "must fail the run")
             if holder.get("continue-on-error", False) is not False:
-                workflow.problem(place, f"continue-on-error lets {program} fail and the run "
+                say(place, f"continue-on-error lets {{program}} fail and the run "
                                  "pass")
         # A job skipped skips every job that needs it, however indirectly.
         for other in sorted(workflow.needed(job_id)):
             needed = workflow.jobs.get(other) or {}
             if "if" in needed:
                 condition = json.dumps(needed["if"]).strip('"')
-                workflow.problem(f"job {job_id}", f"needs job {other}, whose if: {condition} "
-                                 f"can skip it, and so {program}")
+                say(f"job {job_id}", f"needs job {other}, whose if: {condition} "
+                                 f"can skip it, and so {{program}}")
         for place, holder in ((f"job {job_id}", job),
                               (f"job {job_id}, its container", job.get("container")),
                               (where, step)):
             for name in test_filters(holder):
-                workflow.problem(place, f"env: {name} can make {program} run fewer tests or "
+                say(place, f"env: {name} can make {{program}} run fewer tests or "
                                  "none")
         for before, other in enumerate(steps[:index]):
             if named := TEST_FILTER_VARIABLE.search(run_of(other)):
-                workflow.problem(workflow.step_place(job_id, before, other), f"names "
-                                 f"{named.group()}, which can make {program} run fewer tests "
+                say(workflow.step_place(job_id, before, other), f"names "
+                                 f"{named.group()}, which can make {{program}} run fewer tests "
                                  "or none")
         shell = setting(workflow, job, step, "shell")
         if shell not in shells:
-            workflow.problem(where, f"runs {program} under {shell or 'the default shell'}, not "
+            say(where, f"runs {{program}} under {shell or 'the default shell'}, not "
                              f"{' or '.join(sorted(s for s in shells if s))}")
         if not any(is_checkout(s) for s in steps):
             folder = folder_of(setting(workflow, job, step, "working-directory"))
             put = [folder_of((s.get("with") or {}).get("path")) for s in steps[:index]
                    if action_of(s) == "actions/download-artifact"]
             if folder not in put:
-                workflow.problem(where, f"runs {program} in {folder}, but the artifacts are "
+                say(where, f"runs {{program}} in {folder}, but the artifacts are "
                                  f"put in {', '.join(put) or 'no folder'}")
+    for (place, message), programs in said.items():
+        names = list(dict.fromkeys(programs))
+        joined = names[0] if len(names) == 1 else f"{', '.join(names[:-1])} and {names[-1]}"
+        workflow.problem(place, message.replace("{program}", joined))
 
 
 def test_filters(holder):

@@ -14,6 +14,8 @@ output=$("$check" "$root" 2>&1) || status=$?
 
 
 checkout=actions/checkout@3d3c42e5aac5ba805825da76410c181273ba90b1
+# What a fault of the whole windows job names: every step of it that is a verdict.
+windows_verdicts="run.cmd, powershell/Test-Module.ps1 and powershell/Install-FromReadme.ps1"
 # Each case: the workflow, what is replaced, by what, and what the one line of output holds;
 # first what GitHub's own parser refuses, then the project's own promises.
 while IFS='|' read -r file old new expected; do
@@ -60,8 +62,8 @@ ci.yml|path: build/windows/windows-suite/|path: buidl/windows/windows-suite/|bui
 ci.yml|hashFiles('scripts/install-deps')|hashFiles('scripts/install_deps')|scripts/install_deps: no such file or folder in the repository
 ci.yml|      - name: Check out\n|      - run: echo \${{ hashFiles('scripts/install-deps') }}\n      - name: Check out\n|hashFiles() before the checkout hashes nothing
 ci.yml|      - name: Run the suite|      - run: setup.cmd\n        shell: cmd\n      - name: Run the suite|setup.cmd: the repository, where the artifacts' scripts come from, has no script of that name
-ci.yml|name: windows-suite\n\n      - name: Run|name: windows_suite\n\n      - name: Run|artifact windows_suite is uploaded by no job it needs
-ci.yml|    needs: linux\n|\n|artifact windows-suite is uploaded by no job it needs
+ci.yml|name: windows-suite\n\n      - name: Download the release zip|name: windows_suite\n\n      - name: Download the release zip|artifact windows_suite is uploaded by no job it needs
+ci.yml|name: release-zip\n          path: dist|name: release_zip\n          path: dist|artifact release-zip is uploaded by no job it needs
 ci.yml|"windows-2025", "windows-11-arm"|"windows-2019", "windows-11-arm"|job windows: runs on labels it should not (windows-2019) and not on ones it should (windows-2025)
 ci.yml|"windows-11-arm"]|"windows-11-arm64"]|job windows: runs on labels it should not (windows-11-arm64) and not on ones it should (windows-11-arm)
 ci.yml|runs-on: ubuntu-24.04|runs-on: ubuntu-latest|job linux: runs on labels it should not (ubuntu-latest) and not on ones it should (ubuntu-24.04)
@@ -86,25 +88,42 @@ release.yml|permissions:\n  contents: read|permissions:\n  contents: write|the d
 release.yml|    permissions:\n      contents: write\n||job publish: runs gh release without contents: write
 release.yml|    timeout-minutes: 60\n|    timeout-minutes: 60\n    permissions:\n      contents: write\n|job build: grants write permissions but publishes nothing
 release.yml|    container:\n      image: debian:12\n    timeout-minutes: 60|    timeout-minutes: 60|job build: checks out the repository, so runs in debian:12's container, not in none
-ci.yml|        shell: cmd\n|        shell: cmd\n        continue-on-error: true\n|job windows, step 2 "Run the suite with the bench (run.cmd)": continue-on-error lets run.cmd fail and the run pass
-ci.yml|    timeout-minutes: 30\n|    timeout-minutes: 30\n    continue-on-error: true\n|job windows: continue-on-error lets run.cmd fail and the run pass
-ci.yml|    needs: linux\n|    needs: linux\n    if: false\n|job windows: if: false can skip run.cmd, whose failure must fail the run
-ci.yml|  windows:\n    name: Windows suite (\${{ matrix.runner }})\n    needs: linux\n|  gate:\n    if: false\n    runs-on: ubuntu-24.04\n    steps:\n      - run: echo\n\n  windows:\n    name: Windows suite (\${{ matrix.runner }})\n    needs: [linux, gate]\n|job windows: needs job gate, whose if: false can skip it, and so run.cmd
-ci.yml|  windows:\n    name: Windows suite (\${{ matrix.runner }})\n    needs: linux\n|  gate:\n    if: github.event_name == 'push'\n    runs-on: ubuntu-24.04\n    steps:\n      - run: echo\n\n  checks:\n    needs: gate\n    runs-on: ubuntu-24.04\n    steps:\n      - run: echo\n\n  windows:\n    name: Windows suite (\${{ matrix.runner }})\n    needs: [linux, checks]\n|job windows: needs job gate, whose if: github.event_name == 'push' can skip it, and so run.cmd
+ci.yml|        shell: cmd\n|        shell: cmd\n        continue-on-error: true\n|job windows, step 3 "Run the suite with the bench (run.cmd)": continue-on-error lets run.cmd fail and the run pass
+ci.yml|    timeout-minutes: 30\n|    timeout-minutes: 30\n    continue-on-error: true\n|job windows: continue-on-error lets $windows_verdicts fail and the run pass
+ci.yml|    needs: linux\n|    needs: linux\n    if: false\n|job windows: if: false can skip $windows_verdicts, whose failure must fail the run
+ci.yml|  windows:\n    name: Windows suite (\${{ matrix.runner }})\n    needs: linux\n|  gate:\n    if: false\n    runs-on: ubuntu-24.04\n    steps:\n      - run: echo\n\n  windows:\n    name: Windows suite (\${{ matrix.runner }})\n    needs: [linux, gate]\n|job windows: needs job gate, whose if: false can skip it, and so $windows_verdicts
+ci.yml|  windows:\n    name: Windows suite (\${{ matrix.runner }})\n    needs: linux\n|  gate:\n    if: github.event_name == 'push'\n    runs-on: ubuntu-24.04\n    steps:\n      - run: echo\n\n  checks:\n    needs: gate\n    runs-on: ubuntu-24.04\n    steps:\n      - run: echo\n\n  windows:\n    name: Windows suite (\${{ matrix.runner }})\n    needs: [linux, checks]\n|job windows: needs job gate, whose if: github.event_name == 'push' can skip it, and so $windows_verdicts
 ci.yml|permissions:\n  contents: read\n|permissions:\n  contents: read\n\nenv:\n  GTEST_TOTAL_SHARDS: 2\n|env: GTEST_TOTAL_SHARDS can make the tests of every job run fewer or none
-ci.yml|    timeout-minutes: 30\n|    timeout-minutes: 30\n    env:\n      GTEST_FILTER: Nothing.*\n|job windows: env: GTEST_FILTER can make run.cmd run fewer tests or none
+ci.yml|    timeout-minutes: 30\n|    timeout-minutes: 30\n    env:\n      GTEST_FILTER: Nothing.*\n|job windows: env: GTEST_FILTER can make $windows_verdicts run fewer tests or none
 ci.yml|      options: --privileged\n|      options: --privileged\n      env:\n        TESTBRIDGE_TEST_ONLY: Nothing.*\n|job linux, its container: env: TESTBRIDGE_TEST_ONLY can make .ci/run run fewer tests or none
-ci.yml|        shell: cmd\n|        shell: cmd\n        env:\n          GTEST_REPEAT: 0\n|job windows, step 2 "Run the suite with the bench (run.cmd)": env: GTEST_REPEAT can make run.cmd run fewer tests or none
-ci.yml|      - name: Run the suite with the bench (run.cmd)\n|      - run: echo GTEST_SHARD_INDEX=1>>%GITHUB_ENV%\n        shell: cmd\n      - name: Run the suite with the bench (run.cmd)\n|job windows, step 2 "echo GTEST_SHARD_INDEX=1>>%GITHUB_ENV%": names GTEST_SHARD_INDEX, which can make run.cmd run fewer tests or none
+ci.yml|        shell: cmd\n|        shell: cmd\n        env:\n          GTEST_REPEAT: 0\n|job windows, step 3 "Run the suite with the bench (run.cmd)": env: GTEST_REPEAT can make run.cmd run fewer tests or none
+ci.yml|      - name: Run the suite with the bench (run.cmd)\n|      - run: echo GTEST_SHARD_INDEX=1>>%GITHUB_ENV%\n        shell: cmd\n      - name: Run the suite with the bench (run.cmd)\n|job windows, step 3 "echo GTEST_SHARD_INDEX=1>>%GITHUB_ENV%": names GTEST_SHARD_INDEX, which can make $windows_verdicts run fewer tests or none
 ci.yml|        run: .ci/run|        if: github.event_name == 'push'\n        run: .ci/run|job linux, step 7 "Build and test (.ci/run)": if: github.event_name == 'push' can skip .ci/run
 ci.yml|      matrix:\n|      matrix:\n        exclude:\n          - runner: windows-2025\n|job windows: runs on labels it should not (none) and not on ones it should (windows-2025)
 ci.yml|run: .ci/run|run: .ci/run \x7c\x7c true|job linux, step 7 "Build and test (.ci/run)": runs more than .ci/run, which can hide its failure: run it alone
 ci.yml|path: results/|path: result/|result/: no step before it names this folder, so nothing makes it
 ci.yml|path: build/windows/windows-suite/|path: build/bench-windows/windows-suite/|build/bench-windows/windows-suite/: the folder of preset bench-windows, which no step before builds
 ci.yml|shell: cmd|shell: pwsh|runs run.cmd under pwsh, not cmd
-ci.yml|          name: windows-suite\n\n|          name: windows-suite\n          path: suite\n\n|runs run.cmd in ., but the artifacts are put in suite
+ci.yml|        run: run.cmd results bench\n|        run: run.cmd results bench\n        working-directory: suite\n|runs run.cmd in suite, but the artifacts are put in ., release
+ci.yml|        run: powershell/Test-Module.ps1\n|        run: powershell/Test-Module.ps1\n        continue-on-error: true\n|job windows, step 4 "Test the module in Windows PowerShell 5.1": continue-on-error lets powershell/Test-Module.ps1 fail and the run pass
+ci.yml|      - name: Test the module in PowerShell 7\n|      - name: Test the module in PowerShell 7\n        if: runner.arch == 'X64'\n|job windows, step 5 "Test the module in PowerShell 7": if: runner.arch == 'X64' can skip powershell/Test-Module.ps1
+ci.yml|        shell: pwsh\n        run: powershell/Install-FromReadme.ps1 -Release release|        shell: pwsh\n        run: powershell/Install-FromReadme.ps1 -Release release; exit 0|job windows, step 7 "Install the release as its README says, in PowerShell 7": runs more than powershell/Install-FromReadme.ps1, which can hide its failure
+ci.yml|        shell: pwsh\n        run: powershell/Test-Module.ps1|        shell: powershell\n        run: powershell/Test-Module.ps1|job windows, step 4 "Test the module in Windows PowerShell 5.1": runs powershell/Test-Module.ps1 under powershell, not pwsh
+ci.yml|      - name: Install the release as its README says, in Windows PowerShell 5.1\n        shell: powershell\n        run: powershell/Install-FromReadme.ps1 -Release release\n||job windows, step 6 "Install the release as its README says, in PowerShell 7": runs powershell/Install-FromReadme.ps1 under pwsh, not powershell
+ci.yml|        shell: powershell\n        run: powershell/Test-Module.ps1\n|        shell: powershell\n        run: powershell/Test-Module.ps1\n        env:\n          GTEST_FILTER: Nothing.*\n|job windows, step 4 "Test the module in Windows PowerShell 5.1": env: GTEST_FILTER can make powershell/Test-Module.ps1 run fewer tests or none
 release.yml|          if [ "\$GITHUB_REF_NAME" != "v\$version" ]; then|          [ "\$GITHUB_REF_NAME" = "v\$version" ] \x7c cat\n          if false; then|the tag check passes tag v
 EOF
+
+# A Windows job that needs no job downloads artifacts that nothing made: each is named.
+rm -rf "$work_dir/workflows"
+cp -r "$root/.github/workflows" "$work_dir/workflows"
+replace "$work_dir/workflows/ci.yml" '    needs: linux\n' '' || fail "the windows job needs no linux job"
+status=0
+output=$("$check" "$root" --workflows "$work_dir/workflows" 2>&1) || status=$?
+[ "$status" = 1 ] && [ "$(grep -c 'is uploaded by no job it needs$' <<<"$output")" = 2 ] &&
+    [[ $output == *"artifact windows-suite is"* && $output == *"artifact release-zip is"* ]] &&
+    [ "$(wc -l <<<"$output")" = 2 ] ||
+    fail "no needs: status $status, printed '$output'"
 
 # A workflow missing is named.
 rm -rf "$work_dir/workflows"
