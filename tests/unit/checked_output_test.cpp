@@ -32,12 +32,12 @@ Error errorOf(const Failure& failure) {
 // piece numbered failingWrite on (counting from 0), and, for a file on a disk, the flush's
 // answer.
 struct RecordedOutput {
-    std::optional<std::size_t> failingWrite;
-    std::optional<Failure> writeFailure;
+    std::optional<std::size_t> failingWrite = std::nullopt;
+    std::optional<Failure> writeFailure = std::nullopt;
     bool onDisk = false;
-    std::optional<Failure> flushFailure;
+    std::optional<Failure> flushFailure = std::nullopt;
 
-    std::vector<std::string> written;
+    std::vector<std::string> written = {};
     std::size_t writesAsked = 0;
     int flushes = 0;
 
