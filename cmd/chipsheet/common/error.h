@@ -33,6 +33,15 @@ struct Error {
         outer.cause = std::make_shared<const Error>(std::move(inner));
         return outer;
     }
+
+    // What the reason is about, in front of it, with the reason's code and itself kept: for a
+    // caller that decides by the code of the error it is given.
+    static Error about(std::string_view what, const Error& reason) {
+        Error error(std::string(what) + reason.message);
+        error.systemCode = reason.systemCode;
+        error.cause = std::make_shared<const Error>(reason);
+        return error;
+    }
 };
 
 template <typename T> using Result = std::expected<T, Error>;

@@ -26,14 +26,6 @@ std::string pathText(std::wstring_view path) {
     return utf16ToUtf8(std::u16string(path.begin(), path.end()));
 }
 
-// The reason with what it is about in front, its code and itself kept.
-Error about(std::string_view what, const Error& reason) {
-    Error error(std::string(what) + reason.message);
-    error.systemCode = reason.systemCode;
-    error.cause = std::make_shared<const Error>(reason);
-    return error;
-}
-
 } // namespace
 
 bool mayNotWriteThere(std::uint32_t systemCode) {
@@ -52,14 +44,15 @@ std::expected<std::string, std::vector<Error>> saveDoubleClickedDump(const std::
     }
     const auto desktop = saving.desktopFolder();
     if (!desktop) {
-        return std::unexpected(std::vector{
-            refused, about("nor in the Desktop folder: it cannot be found: ", desktop.error())});
+        return std::unexpected(
+            std::vector{refused, Error::about("nor in the Desktop folder: it cannot be found: ",
+                                              desktop.error())});
     }
     const std::wstring_view name = std::wstring_view(path).substr(folderOf(path).size());
     const auto onDesktop = saving.save(joinPath(*desktop, name));
     if (!onDesktop) {
         return std::unexpected(
-            std::vector{refused, about("nor in the Desktop folder: ", onDesktop.error())});
+            std::vector{refused, Error::about("nor in the Desktop folder: ", onDesktop.error())});
     }
     return "chipsheet-dump may not write in the folder it was started in:\n" + refused.message +
            "\nSo it saved the dump in your Desktop folder instead.\n\n" +

@@ -52,10 +52,7 @@ Result<void> CheckedOutput::finish() {
     if (!failure_ || readerWentAway(*failure_)) {
         return {};
     }
-    Error error("failed to write standard output: " + failure_->message);
-    error.systemCode = failure_->systemCode;
-    error.cause = std::make_shared<const Error>(*failure_);
-    return std::unexpected(std::move(error));
+    return std::unexpected(Error::about("failed to write standard output: ", *failure_));
 }
 
 int finishRun(int reportStatus, CheckedOutput& output, const OutputSink& errors) {
