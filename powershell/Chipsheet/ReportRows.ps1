@@ -99,7 +99,6 @@ function ConvertFrom-ChipsheetRowValue([hashtable] $Row, [string] $Value) {
 # One report's lines to its object, or what makes them no report: a hashtable with Object or
 # Problem. No exception is thrown, as one caught would still reach the caller's -ErrorVariable.
 function ConvertFrom-ChipsheetReportLines([string[]] $Lines, [string] $ComputerName) {
-    if ($Lines.Count -eq 0) { return @{ Problem = 'no chipsheet report: the text is empty' } }
     if ($Lines[0].StartsWith($ChipsheetFailurePrefix)) {
         return @{ Problem = "chipsheet reported: $($Lines[0])"; Failed = $true }
     }
@@ -147,7 +146,7 @@ function ConvertFrom-ChipsheetReportLines([string[]] $Lines, [string] $ComputerN
 }
 
 # Splits report text, given as lines or as strings of many lines, into reports: each starts at
-# its Architecture row, or is one failure line. Returns one list of lines per report.
+# its first row (Architecture), or is one failure line. Returns one list of lines per report.
 function Split-ChipsheetReports([string[]] $Text) {
     $reports = New-Object System.Collections.Generic.List[object]
     $current = $null
@@ -157,7 +156,7 @@ function Split-ChipsheetReports([string[]] $Text) {
         # The line end after a report's last row makes no line of its own.
         if ($lines.Count -gt 1 -and $lines[-1] -eq '') { $lines = $lines[0..($lines.Count - 2)] }
         foreach ($line in $lines) {
-            if ($null -eq $current -or $line.StartsWith('Architecture:') -or
+            if ($null -eq $current -or $line.StartsWith($ChipsheetRows[0].Label + ':') -or
                 $line.StartsWith($ChipsheetFailurePrefix)) {
                 $current = New-Object System.Collections.Generic.List[string]
                 $reports.Add($current)
