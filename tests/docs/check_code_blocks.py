@@ -47,12 +47,18 @@ except ImportError:
 
 LANGUAGES = ("powershell", "bat", "sh", "text")
 MARKER = "<!-- needs Windows -->"
-# The release zip's name as the documents write it, and as the release makes it.
-ZIP_NAME = "chipsheet-VERSION-windows-x86_64.zip"
-RELEASE_ZIP = "chipsheet-{}-windows-x86_64.zip"
 SKIPPED = 77
+SCRIPTS = pathlib.Path(__file__).resolve().parents[2] / "scripts"
 # The release script of the tree that holds this check, which writes the zip's documents.
-RELEASE = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "release"
+RELEASE = SCRIPTS / "release"
+sys.path.insert(0, str(SCRIPTS))
+# The release zip's name as the documents write it, VERSION standing for the version.
+from publisher_facts import ZIP_NAME  # noqa: E402
+
+
+def release_zip(version):
+    """The zip's name as the release makes it."""
+    return ZIP_NAME.replace("VERSION", version)
 
 
 def documents(root):
@@ -149,7 +155,7 @@ def release_folder(version, folder):
     programs = [(os.environ.get("CHIPSHEET_EXE"), "chipsheet.exe"),
                 (os.environ.get("CHIPSHEET_DUMP_EXE"), "chipsheet-dump.exe")]
     programs = [(source, name) for source, name in programs if source]
-    zip_name = RELEASE_ZIP.format(version)
+    zip_name = release_zip(version)
     with zipfile.ZipFile(folder / zip_name, "w", zipfile.ZIP_DEFLATED) as archive:
         for source, name in programs:
             archive.write(source, name)
@@ -234,7 +240,7 @@ def main(arguments):
         if not version:
             print("check_code_blocks: CHIPSHEET_VERSION is not set", file=sys.stderr)
             return 2
-        blocks = [(place, marked, text.replace(ZIP_NAME, RELEASE_ZIP.format(version)))
+        blocks = [(place, marked, text.replace(ZIP_NAME, release_zip(version)))
                   for place, marked, text in blocks]
         with tempfile.TemporaryDirectory() as scratch_name:
             scratch = pathlib.Path(scratch_name)
